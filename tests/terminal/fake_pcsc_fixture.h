@@ -1,0 +1,101 @@
+#pragma once
+
+#include "fakes/fake_pcsc_control.h"
+#include "terminal/main_thread_invoker.h"
+#include "terminal/terminal_events.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace orvena::test {
+
+// The fake service's control functions, from the same library the program binds.
+struct FakePCSC {
+    void (*Reset)();
+    void (*SetEstablishResult)(DWORD, LONG);
+    void (*FailListReaders)(LONG, int);
+    void (*AddReader)(const char*);
+    void (*RemoveReader)(const char*);
+    void (*SetReaderState)(const char*, DWORD, const unsigned char*, DWORD);
+    void (*SetTransmitResponse)(const unsigned char*, DWORD);
+    void (*SetActiveProtocol)(DWORD);
+    void (*SetServiceDown)(int);
+    void (*GetCalls)(FakePCSC_Calls*);
+
+    FakePCSC_Calls Calls() const {
+        FakePCSC_Calls calls{};
+        GetCalls(&calls);
+        return calls;
+    }
+
+    static FakePCSC& Bind() {
+        static FakePCSC fake = [] {
+            setenv("ORVENA_PCSC_LIBRARY", FAKE_PCSC_PATH, 1);
+            void* handle = dlopen(FAKE_PCSC_PATH, RTLD_NOW | RTLD_LOCAL); // kept for the run
+            EXPECT_NE(handle, nullptr) << dlerror();
+            FakePCSC f{};
+            auto get = [handle](auto& fn, const char* name) {
+                fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+                EXPECT_NE(fn, nullptr) << name;
+            };
+            get(f.Reset, "FakePCSC_Reset");
+            get(f.SetEstablishResult, "FakePCSC_SetEstablishResult");
+            get(f.FailListReaders, "FakePCSC_FailListReaders");
+            get(f.AddReader, "FakePCSC_AddReader");
+            get(f.RemoveReader, "FakePCSC_RemoveReader");
+            get(f.SetReaderState, "FakePCSC_SetReaderState");
+            get(f.SetTransmitResponse, "FakePCSC_SetTransmitResponse");
+            get(f.SetActiveProtocol, "FakePCSC_SetActiveProtocol");
+            get(f.SetServiceDown, "FakePCSC_SetServiceDown");
+            get(f.GetCalls, "FakePCSC_GetCalls");
+            return f;
+        }();
+        fake.Reset();
+        return fake;
+    }
+};
+
+struct ReportedEvent {
+    TerminalEvent event;
+    std::uint32_t code;
+    std::string name;
+    friend bool operator==(const ReportedEvent&, const ReportedEvent&) = default;
+};
+
+inline void PrintTo(const ReportedEvent& e, std::ostream* os) {
+    *os << "{" << static_cast<int>(e.event) << ", 0x" << std::hex << e.code << std::dec << ", \""
+        << e.name << "\"}";
+}
+
+class RecordingSink : public TerminalEventSink {
+public:
+    void Report(TerminalEvent event, std::uint32_t code, std::string_view name) override {
+        events.push_back({event, code, std::string(name)});
+    }
+    std::vector<ReportedEvent> events;
+};
+
+// Plays the main thread until `done` holds or the time is up.
+inline bool PumpUntil(QueuedInvoker& invoker, const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        invoker.ProcessPending(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+inline void PumpFor(QueuedInvoker& invoker, std::chrono::milliseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end)
+        invoker.ProcessPending(std::chrono::milliseconds(10));
+}
+
+} // namespace orvena::test
