@@ -2,7 +2,7 @@
 // out of bounds (ASan/UBSan), output bounded by the input, and the table
 // decoder in agreement with the direct linear-search decoder.
 #include "decode/inflate.h"
-#include "decode/inflate_reference.h"
+#include "decode/reference/inflate_reference.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "decode/inflate.h"
 #include "decode/inflate_huffman.h"
-#include "decode/inflate_reference.h"
+#include "decode/reference/inflate_reference.h"
 
 #include <array>
 #include <cstdint>

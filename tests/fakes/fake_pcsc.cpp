@@ -106,7 +106,7 @@ FAKE_EXPORT void FakePCSC_SetReaderState(const char* name, DWORD stateBits,
     if (it == s.readers.end())
         return;
     it->second.state = stateBits;
-    it->second.atr.assign(atr, atr + atrLength);
+    it->second.atr.assign(atr, atr ? atr + atrLength : atr);
     ++it->second.counter;
     s.changed.notify_all();
 }
@@ -228,7 +228,8 @@ FAKE_EXPORT LONG SCardGetStatusChange(SCARDCONTEXT context, DWORD timeout,
                 } else {
                     event = EventBits(it->second);
                     state.cbAtr = static_cast<DWORD>(it->second.atr.size());
-                    std::memcpy(state.rgbAtr, it->second.atr.data(), it->second.atr.size());
+                    if (!it->second.atr.empty())
+                        std::memcpy(state.rgbAtr, it->second.atr.data(), it->second.atr.size());
                 }
             }
             if (event != state.dwCurrentState) {

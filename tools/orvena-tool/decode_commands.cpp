@@ -1,7 +1,7 @@
 #include "decode/inflate.h"
 #include "decode/xml.h"
+#include "tools/common/read_input.h"
 #include "tools/orvena-tool/command.h"
-#include "tools/orvena-tool/input.h"
 
 #include <cstdio>
 #include <string>

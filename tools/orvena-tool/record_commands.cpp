@@ -7,8 +7,8 @@
 #include "decode/text.h"
 #include "records/record_file.h"
 #include "records/record_text.h"
+#include "tools/common/read_input.h"
 #include "tools/orvena-tool/command.h"
-#include "tools/orvena-tool/input.h"
 
 #include <cctype>
 #include <cstdio>

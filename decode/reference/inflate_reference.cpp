@@ -1,4 +1,4 @@
-#include "decode/inflate_reference.h"
+#include "decode/reference/inflate_reference.h"
 
 #include "decode/inflate_huffman.h"
 

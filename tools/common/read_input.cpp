@@ -1,4 +1,4 @@
-#include "tools/orvena-tool/input.h"
+#include "tools/common/read_input.h"
 
 #include <cerrno>
 #include <cstdio>

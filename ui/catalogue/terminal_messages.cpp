@@ -1,0 +1,49 @@
+#include "ui/catalogue/terminal_messages.h"
+
+#include "ui/catalogue/catalogue.h"
+#include "ui/catalogue/messages.h"
+
+namespace orvena {
+
+std::string TerminalEventMessage(TerminalEvent event, std::uint32_t code, std::string_view name) {
+    using E = TerminalEvent;
+    switch (event) {
+    case E::PCSCConnectionEstablished:
+        return std::string(Text(TextId::msgPcscEstablished));
+    case E::EstablishContextFailed:
+        return WithCode(TextId::msgEstablishContextFailed, code);
+    case E::ListReadersFailed:
+        return WithCode(TextId::msgListReadersFailed, code);
+    case E::PCSCConnectionLost:
+        return std::string(Text(TextId::msgPcscLost));
+    case E::PCSCConnectionReestablished:
+        return std::string(Text(TextId::msgPcscReestablished));
+    case E::ReaderFound:
+        return WithColonName(TextId::msgReaderFound, name);
+    case E::ReaderRemoved:
+        return WithColonName(TextId::msgReaderRemoved, name);
+    case E::NoReaders:
+        return std::string(Text(TextId::msgNoReaders));
+    case E::ProcessorCardFound:
+        return WithName(TextId::msgProcessorCardFound, name);
+    case E::CardConnectFailed:
+        return ConnectFailedMessage(code, name);
+    case E::InvalidCard:
+        return WithName(TextId::msgInvalidCard, name);
+    case E::PersonalDataReadError:
+        return WithName(TextId::msgPdReadError, name);
+    case E::InsuranceDataReadError:
+        return WithName(TextId::msgVdReadError, name);
+    case E::ProtectedDataReadError:
+        return WithName(TextId::msgGvdReadError, name);
+    case E::KVKReadError:
+        return WithName(TextId::msgKvkReadError, name);
+    case E::EGKFound:
+        return WithName(TextId::msgEgkFound, name);
+    case E::KVKFound:
+        return WithName(TextId::msgKvkFound, name);
+    }
+    return {};
+}
+
+} // namespace orvena
