@@ -12,8 +12,8 @@ TReaderListThread::~TReaderListThread() {
 }
 
 void TReaderListThread::Start() {
-    // A lost service is handed over like a change, so the main thread
-    // notices the outage at once rather than at the next plug event.
+    // A lost or returning service is handed over like a change, so the main
+    // thread notices the outage at once and finds the readers again after it.
     waiter_.Start([this](const SCARD_READERSTATE&, std::stop_token stop) { HandOver(stop); },
                   [this](std::stop_token stop) { HandOver(stop); });
 }

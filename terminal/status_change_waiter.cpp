@@ -5,6 +5,13 @@
 namespace orvena {
 namespace {
 constexpr std::uint32_t kTimeout = 0x8010000A;
+constexpr std::uint32_t kCommunicationError = 0x80100013;
+
+// A wait in progress when the service ends fails with a communication error;
+// later calls on that context report the connection-lost codes.
+bool ContextLost(std::uint32_t code) {
+    return code == kCommunicationError || pcsc::IsConnectionLost(code);
+}
 } // namespace
 
 StatusChangeWaiter::StatusChangeWaiter(const TPCSCRaw& pcsc, std::string readerName)
@@ -33,11 +40,11 @@ void StatusChangeWaiter::ReleaseContext() {
     context_ = 0;
 }
 
-void StatusChangeWaiter::Start(ChangeHandler onChange, LostHandler onLost) {
+void StatusChangeWaiter::Start(ChangeHandler onChange, ServiceHandler onServiceChange) {
     if (thread_.joinable())
         return;
     onChange_ = std::move(onChange);
-    onLost_ = std::move(onLost);
+    onServiceChange_ = std::move(onServiceChange);
     thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
 }
 
@@ -83,6 +90,8 @@ void StatusChangeWaiter::Run(std::stop_token stop) {
         if (context == 0 && lost) {
             lost = false;
             state.dwCurrentState = 0; // report the state afresh
+            if (onServiceChange_)
+                onServiceChange_(stop);
             continue;
         }
         const std::uint32_t result =
@@ -97,11 +106,11 @@ void StatusChangeWaiter::Run(std::stop_token stop) {
         }
         if (result == kTimeout)
             continue;
-        if (context != 0 && pcsc::IsConnectionLost(result)) {
+        if (context != 0 && ContextLost(result)) {
             ReleaseContext();
             lost = true;
-            if (onLost_)
-                onLost_(stop);
+            if (onServiceChange_)
+                onServiceChange_(stop);
         } else if (context == 0) {
             lost = true; // never had a context: keep trying to get one
         }

@@ -19,8 +19,11 @@ public:
     // Runs on the waiting thread with the new state (the event state has
     // been copied into the current state already).
     using ChangeHandler = std::function<void(const SCARD_READERSTATE& state, std::stop_token stop)>;
-    // Runs on the waiting thread when the service went away under the wait.
-    using LostHandler = std::function<void(std::stop_token stop)>;
+    // Runs on the waiting thread when the service went away under the wait,
+    // and again when a new context was established after that: the
+    // plug-and-play wait does not report the readers a restarted service
+    // brings, so its owner must look for itself.
+    using ServiceHandler = std::function<void(std::stop_token stop)>;
 
     static constexpr DWORD kWaitSliceMs = 250;
 
@@ -31,7 +34,7 @@ public:
     StatusChangeWaiter(const StatusChangeWaiter&) = delete;
     StatusChangeWaiter& operator=(const StatusChangeWaiter&) = delete;
 
-    void Start(ChangeHandler onChange, LostHandler onLost = {});
+    void Start(ChangeHandler onChange, ServiceHandler onServiceChange = {});
     // Sets the stop flag, cancels a wait in progress and joins the thread.
     void Stop();
     bool Started() const { return thread_.joinable(); }
@@ -46,7 +49,7 @@ private:
     const TPCSCRaw& pcsc_;
     const std::string readerName_;
     ChangeHandler onChange_;
-    LostHandler onLost_;
+    ServiceHandler onServiceChange_;
     std::mutex contextMutex_; // guards context_ against a cancel from the stopping thread
     SCARDCONTEXT context_ = 0;
     std::jthread thread_;
