@@ -4,6 +4,7 @@
 #include "e2e/pcscd_rig.h"
 #include "records/egk_patient.h"
 #include "records/kvk_patient.h"
+#include "support/run_process.h"
 #include "terminal/card_reading.h"
 #include "terminal/pcsc_session.h"
 #include "terminal/recording_sink.h"
@@ -263,6 +264,49 @@ TEST_F(PcscE2ETest, WithoutTheServiceThereAreNoReadersAndNoCrash) {
     EXPECT_EQ(Count(E::NoReaders), 1);
     session.reset();
     ASSERT_TRUE(test::RigCommand("start"));
+}
+
+std::string WithoutReadStamp(const std::string& recordFile) {
+    const std::size_t first = recordFile.find("\r\n");
+    const std::size_t second = recordFile.find("\r\n", first + 2);
+    return recordFile.substr(0, first + 2) + recordFile.substr(second + 2);
+}
+
+TEST_F(PcscE2ETest, ToolReadPrintsTheRecordFileOrTheLoggedMessage) {
+    {
+        CardSim card(EgkCard(test::kPort1));
+        const auto read = test::RunProcess({ORVENA_TOOL_PATH, "read", "--wait", "10"});
+        ASSERT_EQ(read.exitCode, 0) << read.err;
+        const auto expected = test::RunProcess(
+            {ORVENA_TOOL_PATH, "egk", "--read-date", "01.01.2026 - 00.00.00", kPd, kVd, kGvd});
+        ASSERT_EQ(expected.exitCode, 0) << expected.err;
+        EXPECT_EQ(WithoutReadStamp(read.out), WithoutReadStamp(expected.out));
+    }
+    ASSERT_TRUE(test::WaitUntilRigReadersEmpty());
+    struct Case {
+        const char* locale;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"C", "Processor card found in " + test::kReader0 + "\nInvalid card found in " +
+                  test::kReader0 + "\n"},
+        {"de_DE.UTF-8", "Prozessorkarte gefunden in " + test::kReader0 +
+                            "\nUng\u00FCltige Karte gefunden in " + test::kReader0 + "\n"},
+    };
+    for (const auto& c : cases) {
+        auto args = EgkCard(test::kPort0);
+        args.insert(args.end(), {"--fail-at", "1", "6A82"});
+        CardSim card(args);
+        setenv("LC_ALL", c.locale, 1);
+        const auto read =
+            test::RunProcess({ORVENA_TOOL_PATH, "read", test::kReader0, "--wait", "10"});
+        unsetenv("LC_ALL");
+        EXPECT_EQ(read.exitCode, 1);
+        EXPECT_TRUE(read.out.empty());
+        EXPECT_EQ(read.err, c.message) << c.locale;
+        card.Withdraw();
+        ASSERT_TRUE(test::WaitUntilRigReadersEmpty());
+    }
 }
 
 } // namespace

@@ -51,6 +51,10 @@ bool VpcdLink::ReadExactly(std::uint8_t* buffer, std::size_t length) {
         const ssize_t n = ::recv(fd_, buffer + got, length - got, 0);
         if (n > 0) {
             got += static_cast<std::size_t>(n);
+            // The driver writes a message's length and its payload apart;
+            // a delayed acknowledgement would hold the payload back ~40 ms.
+            const int one = 1;
+            setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
             continue;
         }
         if (n < 0 && errno == EINTR)
