@@ -129,4 +129,33 @@ bool Utf8ToWindows1252(std::string_view text, std::string& out) {
     return true;
 }
 
+std::string Utf8ToWindows1252Lossy(std::string_view text) {
+    std::string out;
+    if (Utf8ToWindows1252(text, out))
+        return out;
+    // Decode character by character, replacing what does not fit.
+    out.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80             ? 1
+                                   : (lead & 0xE0) == 0xC0 ? 2
+                                   : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4
+                                                           : 0;
+        std::string piece;
+        if (length == 0 || i + length > text.size())
+            return std::string(text); // not UTF-8: already single-byte
+        if (!Utf8ToWindows1252(text.substr(i, length), piece)) {
+            for (std::size_t k = 1; k < length; ++k)
+                if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                    return std::string(text);
+            piece = "?";
+        }
+        out += piece;
+        i += length;
+    }
+    return out;
+}
+
 } // namespace orvena

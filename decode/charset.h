@@ -16,4 +16,9 @@ std::string Latin9ToUtf8(std::string_view text);
 // Windows-1252 cannot represent; `out` is then unspecified.
 bool Utf8ToWindows1252(std::string_view text, std::string& out);
 
+// For names from outside (folders, reader names) that go into Windows-1252
+// messages: the Windows-1252 form, with "?" for every character it cannot
+// hold; text that is not UTF-8 at all is taken as Windows-1252 already.
+std::string Utf8ToWindows1252Lossy(std::string_view text);
+
 } // namespace orvena

@@ -193,6 +193,10 @@ char AsciiLower(char byte) {
 bool SameName(std::string_view left, std::string_view right) {
     if (left.size() != right.size())
         return false;
+    // Documents spell their names as the paths do, so one block compare
+    // settles nearly every match before the byte-wise comparison.
+    if (left == right)
+        return true;
     for (std::size_t index = 0; index < left.size(); ++index) {
         if (AsciiLower(left[index]) != AsciiLower(right[index]))
             return false;

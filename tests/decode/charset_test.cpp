@@ -50,5 +50,14 @@ TEST(Charset, Utf8BackRejectsWhatWindows1252CannotHold) {
         EXPECT_FALSE(Utf8ToWindows1252(bad, out)) << bad;
 }
 
+TEST(Charset, LossyConversionKeepsWhatFitsAndMarksTheRest) {
+    EXPECT_EQ(Utf8ToWindows1252Lossy("/home/j\u00F6rg/Orvena_Data/"), "/home/j\xF6rg/Orvena_Data/");
+    EXPECT_EQ(Utf8ToWindows1252Lossy("Leser \u0416 \U0001F600 \u20AC"), "Leser ? ? \x80");
+    EXPECT_EQ(Utf8ToWindows1252Lossy("Stra\xDF"
+                                     "e"),
+              "Stra\xDF"
+              "e"); // not UTF-8: kept
+}
+
 } // namespace
 } // namespace orvena

@@ -23,6 +23,7 @@ struct Command {
 std::span<const Command> DecodeCommands();
 std::span<const Command> RecordCommands();
 std::span<const Command> ReaderCommands();
+std::span<const Command> StoreCommands();
 
 // Prints "orvena-tool: <message>" on standard error and gives `code`.
 int Fail(int code, std::string_view message);

@@ -33,7 +33,7 @@ int UsageError(const Command& command) {
 namespace {
 
 using CommandGroup = std::span<const Command> (*)();
-constexpr std::array kGroups = {DecodeCommands, ReaderCommands, RecordCommands};
+constexpr std::array kGroups = {DecodeCommands, ReaderCommands, RecordCommands, StoreCommands};
 
 const Command* FindCommand(std::string_view name) {
     for (CommandGroup group : kGroups)
