@@ -28,7 +28,8 @@ private:
 };
 
 TEST(CatalogueTest, HoldsEveryEntryOnceWithBothTexts) {
-    EXPECT_EQ(kEntryCount, 208u);
+    EXPECT_EQ(kOriginalEntryCount, 208u);
+    EXPECT_EQ(kEntryCount, kOriginalEntryCount + 1);
     std::set<TextId> ids;
     std::set<std::string_view> names;
     for (TextId id : AllTextIds()) {

@@ -350,6 +350,11 @@ constexpr std::array<CatalogueEntry, kEntryCount> kEntries = {{
     // A pattern for the date formatter, not a display text: day, month and
     // four-digit year, the points quoted as literals.
     {TextId::fmtDate, "fmtDate", "dd\".\"mm\".\"yyyy", "dd\".\"mm\".\"yyyy"},
+    {TextId::msgDeleteFailed, "msgDeleteFailed",
+     "Der Datensatz konnte nicht gel\xF6scht werden.|Die Datei ist schreibgesch\xFCtzt oder "
+     "der Ordner erlaubt kein L\xF6schen.",
+     "The record could not be deleted.|The file is read-only or the folder does not allow "
+     "deleting."},
 }};
 
 // Lookups index the table by identifier, so each entry must sit at its own

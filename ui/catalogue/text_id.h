@@ -227,8 +227,12 @@ enum class TextId : std::uint16_t {
     valKvkBvg,
     // Formats
     fmtDate,
+    // Texts the program added to the catalogue it was born with
+    msgDeleteFailed,
 };
 
-inline constexpr std::size_t kEntryCount = 208;
+// The catalogue the program was born with, and the texts added since.
+inline constexpr std::size_t kOriginalEntryCount = 208;
+inline constexpr std::size_t kEntryCount = 209;
 
 } // namespace orvena
