@@ -87,6 +87,7 @@ void TMainController::EventTimerTimer() {
                 throw;
             }
             list_.EndUpdate();
+            SelectFirstRowIfNone();
             UpdateRecordCount();
             if (services_.terminals)
                 services_.terminals->UpdateTerminalList();
@@ -260,6 +261,13 @@ void TMainController::HideProgress() {
         progressShown_ = false;
         view_.HideProgress();
     }
+    // Inside the load's update bracket the rows are not sorted yet; the
+    // first row is chosen once they are.
+    if (!list_.Updating())
+        SelectFirstRowIfNone();
+}
+
+void TMainController::SelectFirstRowIfNone() {
     if (list_.Count() > 0 && list_.ItemIndex() < 0)
         list_.SetItemIndex(0);
 }

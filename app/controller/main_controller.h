@@ -99,6 +99,7 @@ private:
     void ShowProgress(int count);
     void StepProgress();
     void HideProgress();
+    void SelectFirstRowIfNone();
     void ListCleared();
     void PatientAdded(TPatient& record, bool isNew);
     void PatientRemoved(TPatient& record);

@@ -39,6 +39,8 @@ struct Service {
     std::vector<unsigned char> response = {0x90, 0x00};
     DWORD activeProtocol = SCARD_PROTOCOL_T1;
     bool down = false;
+    FakePCSC_TransmitHandler transmitHandler = nullptr;
+    void* transmitContext = nullptr;
     FakePCSC_Calls calls{};
 };
 
@@ -64,6 +66,8 @@ FAKE_EXPORT void FakePCSC_Reset() {
     s.response = {0x90, 0x00};
     s.activeProtocol = SCARD_PROTOCOL_T1;
     s.down = false;
+    s.transmitHandler = nullptr;
+    s.transmitContext = nullptr;
     s.calls = FakePCSC_Calls{};
     ++s.pnpCounter;
     s.changed.notify_all();
@@ -114,6 +118,12 @@ FAKE_EXPORT void FakePCSC_SetReaderState(const char* name, DWORD stateBits,
 FAKE_EXPORT void FakePCSC_SetTransmitResponse(const unsigned char* response, DWORD length) {
     std::lock_guard lock(TheService().mutex);
     TheService().response.assign(response, response + length);
+}
+
+FAKE_EXPORT void FakePCSC_SetTransmitHandler(FakePCSC_TransmitHandler handler, void* context) {
+    std::lock_guard lock(TheService().mutex);
+    TheService().transmitHandler = handler;
+    TheService().transmitContext = context;
 }
 
 FAKE_EXPORT void FakePCSC_SetActiveProtocol(DWORD protocol) {
@@ -297,12 +307,19 @@ FAKE_EXPORT LONG SCardControl(SCARDHANDLE, DWORD controlCode, LPCVOID, DWORD, LP
     return SCARD_S_SUCCESS;
 }
 
-FAKE_EXPORT LONG SCardTransmit(SCARDHANDLE, const SCARD_IO_REQUEST* sendPci, LPCBYTE, DWORD,
-                               SCARD_IO_REQUEST*, LPBYTE receive, LPDWORD receiveLength) {
+FAKE_EXPORT LONG SCardTransmit(SCARDHANDLE, const SCARD_IO_REQUEST* sendPci, LPCBYTE send,
+                               DWORD sendLength, SCARD_IO_REQUEST*, LPBYTE receive,
+                               LPDWORD receiveLength) {
     Service& s = TheService();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
     ++s.calls.transmit;
     s.calls.lastTransmitProtocol = sendPci ? sendPci->dwProtocol : 0;
+    if (s.transmitHandler) {
+        const FakePCSC_TransmitHandler handler = s.transmitHandler;
+        void* context = s.transmitContext;
+        lock.unlock();
+        return handler(context, send, sendLength, receive, receiveLength);
+    }
     if (*receiveLength < s.response.size())
         return SCARD_E_INSUFFICIENT_BUFFER;
     std::memcpy(receive, s.response.data(), s.response.size());

@@ -23,6 +23,12 @@ void FakePCSC_SetReaderState(const char* name, DWORD stateBits, const unsigned c
                              DWORD atrLength);
 // Answers every transmit with this response (hex bytes).
 void FakePCSC_SetTransmitResponse(const unsigned char* response, DWORD length);
+// Answers transmits through `handler` (a simulated card) instead of the
+// fixed response; null goes back to the fixed response.
+typedef LONG (*FakePCSC_TransmitHandler)(void* context, const unsigned char* command,
+                                         DWORD commandLength, unsigned char* response,
+                                         DWORD* responseLength);
+void FakePCSC_SetTransmitHandler(FakePCSC_TransmitHandler handler, void* context);
 // Protocol that connecting reports as active.
 void FakePCSC_SetActiveProtocol(DWORD protocol);
 

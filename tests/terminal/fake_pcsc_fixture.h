@@ -25,6 +25,7 @@ struct FakePCSC {
     void (*SetReaderState)(const char*, DWORD, const unsigned char*, DWORD);
     void (*SetTransmitResponse)(const unsigned char*, DWORD);
     void (*SetActiveProtocol)(DWORD);
+    void (*SetTransmitHandler)(FakePCSC_TransmitHandler, void*);
     void (*SetServiceDown)(int);
     void (*GetCalls)(FakePCSC_Calls*);
 
@@ -52,6 +53,7 @@ struct FakePCSC {
             get(f.SetReaderState, "FakePCSC_SetReaderState");
             get(f.SetTransmitResponse, "FakePCSC_SetTransmitResponse");
             get(f.SetActiveProtocol, "FakePCSC_SetActiveProtocol");
+            get(f.SetTransmitHandler, "FakePCSC_SetTransmitHandler");
             get(f.SetServiceDown, "FakePCSC_SetServiceDown");
             get(f.GetCalls, "FakePCSC_GetCalls");
             return f;
