@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace orvena::cardsim {
@@ -45,6 +46,7 @@ constexpr const char* kUsage =
     "  --hold SECONDS       withdraw the card after this time (default: until interrupted)\n"
     "  --pull-after N       withdraw the card right after answering the Nth command\n"
     "  --fail-at N SW       answer status word SW (hex) to the Nth command\n"
+    "  --delay MS           wait this long before each answer (a slow card)\n"
     "  --trace              print every command and answer on standard error\n"
     "  --connect-timeout S  how long to wait for the virtual reader (default 10)\n"
     "  --help, --version\n";
@@ -60,6 +62,7 @@ struct Options {
     std::size_t failAt = 0;
     std::uint16_t failStatusWord = 0;
     bool trace = false;
+    double delayMs = 0;
     double connectTimeout = 10;
 };
 
@@ -163,6 +166,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.failAt = static_cast<std::size_t>(number);
             options.failStatusWord = static_cast<std::uint16_t>(
                 static_cast<std::uint8_t>(sw[0]) << 8 | static_cast<std::uint8_t>(sw[1]));
+        } else if (arg == "--delay") {
+            const auto text = value(i);
+            if (!text || !ParseNumber(*text, options.delayMs))
+                return UsageError("--delay needs milliseconds");
         } else if (arg == "--trace") {
             options.trace = true;
         } else {
@@ -269,6 +276,8 @@ int Run(const Options& options) {
                 link.Send(atr);
             continue;
         }
+        if (options.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(options.delayMs));
         ByteString answer;
         if (reader.Transmit(message.apdu, answer) != 0)
             answer = StatusWordBytes(0x6F00);
