@@ -288,7 +288,9 @@ void TMainController::PatientAdded(TPatient& record, bool isNew) {
                 list_.SetItemIndex(index);
         }
     }
-    UpdateRecordCount();
+    // A reload brackets its records with an update and counts once at its end.
+    if (!list_.Updating())
+        UpdateRecordCount();
 }
 
 void TMainController::PatientRemoved(TPatient& record) {
