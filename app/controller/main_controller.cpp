@@ -60,7 +60,24 @@ void TMainController::LogEvent(std::string_view message, int kind) {
 }
 
 void TMainController::Report(TerminalEvent event, std::uint32_t code, std::string_view name) {
-    LogEvent(TerminalEventMessage(event, code, Utf8ToWindows1252Lossy(name)));
+    LogEvent(TerminalEventMessage(event, code, Utf8ToWindows1252Lossy(name)),
+             TerminalEventKind(event));
+}
+
+void TMainController::ProcessPendingEvents() {
+    view_.ProcessEvents(std::chrono::milliseconds(0));
+}
+
+void TMainController::AcceptImportedRecord(std::unique_ptr<TPatient> record, bool isNew) {
+    if (!record)
+        return;
+    // Terminal records are accepted quietly: no selection of an earlier read,
+    // no message, no save outcome, no scrolling or bringing to front.
+    if (settings_.ReadOncePerQuarter && AlreadyReadThisQuarter(*record))
+        return;
+    if (settings_.ExportActive)
+        SaveRecord(*record);
+    dataManager_.AddPatient(record, isNew);
 }
 
 // --- Timer -----------------------------------------------------------------

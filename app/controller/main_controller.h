@@ -2,10 +2,10 @@
 
 #include "app/controller/event_log.h"
 #include "app/controller/main_view.h"
-#include "app/controller/mobile_terminals.h"
 #include "app/settings/app_settings.h"
 #include "records/data_manager.h"
 #include "terminal/card_reading.h"
+#include "terminal/mobile_terminals.h"
 #include "terminal/pcsc_session.h"
 #include "ui/catalogue/text_id.h"
 #include "ui/listview/list_view.h"
@@ -24,14 +24,15 @@ enum class CardPath { EGK, KVKByCommands, KVKMemoryCard };
 // The main window's rules without any widget: the timer's work, card reads,
 // the once-per-quarter rule, the store's events, the list and the event log.
 // Main thread only.
-class TMainController : private TerminalEventSink {
+class TMainController : public TTerminalHost {
 public:
     struct Services {
         const Clock& clock;
         MainThreadInvoker& invoker;
         // Every event-log line as it is added (the program prints it).
         std::function<void(const TEventLine&)> onEventLine;
-        // Null for "no mobile terminals" and "no memory-card reading".
+        // Null for "no mobile terminals" and "no memory-card reading"; they
+        // can also be attached later, since they need the controller as host.
         TMobileTerminals* terminals = nullptr;
         TMemoryCardReading* memoryCards = nullptr;
     };
@@ -55,6 +56,22 @@ public:
     void EventTimerTimer();
     // Closing for real: the timer is not enabled again.
     void SetReallyClosing() { reallyClosing_ = true; }
+
+    // The mobile terminals and the memory-card reading; they live as long as
+    // the controller.
+    void AttachTerminals(TMobileTerminals* terminals, TMemoryCardReading* memoryCards) {
+        services_.terminals = terminals;
+        services_.memoryCards = memoryCards;
+    }
+
+    // --- TTerminalHost ----------------------------------------------------
+
+    void Report(TerminalEvent event, std::uint32_t code, std::string_view name) override;
+    void AcceptImportedRecord(std::unique_ptr<TPatient> record, bool isNew) override;
+    void ProcessPendingEvents() override;
+    bool ImportEnabled() const override { return settings_.ImportFromNavira500X; }
+    bool Closing() const override { return reallyClosing_; }
+    std::string ExportFolder() const override { return dataManager_.ExportFolder(); }
 
     // --- Events from outside ---------------------------------------------
 
@@ -86,7 +103,6 @@ public:
     static constexpr std::chrono::milliseconds kMinProgressTime{500};
 
 private:
-    void Report(TerminalEvent event, std::uint32_t code, std::string_view name) override;
     void BindDataManager();
     void CardToRead(CardKind kind, TReaderObject& reader);
     bool SaveRecord(TPatient& record);

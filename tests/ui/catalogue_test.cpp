@@ -29,7 +29,7 @@ private:
 
 TEST(CatalogueTest, HoldsEveryEntryOnceWithBothTexts) {
     EXPECT_EQ(kOriginalEntryCount, 208u);
-    EXPECT_EQ(kEntryCount, kOriginalEntryCount + 1);
+    EXPECT_EQ(kEntryCount, kOriginalEntryCount + 2);
     std::set<TextId> ids;
     std::set<std::string_view> names;
     for (TextId id : AllTextIds()) {

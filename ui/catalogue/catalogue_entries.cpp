@@ -355,6 +355,9 @@ constexpr std::array<CatalogueEntry, kEntryCount> kEntries = {{
      "der Ordner erlaubt kein L\xF6schen.",
      "The record could not be deleted.|The file is read-only or the folder does not allow "
      "deleting."},
+    {TextId::msgMobileRecordUnreadable, "msgMobileRecordUnreadable",
+     "Ein Datensatz vom Navira500 war nicht lesbar und wurde unver\xE4ndert gesichert in",
+     "A record from the Navira500 could not be decoded and was kept unchanged in"},
 }};
 
 // Lookups index the table by identifier, so each entry must sit at its own

@@ -5,6 +5,10 @@
 
 namespace orvena {
 
+int TerminalEventKind(TerminalEvent event) {
+    return event == TerminalEvent::MobileImportDisabled ? 255 : 0;
+}
+
 std::string TerminalEventMessage(TerminalEvent event, std::uint32_t code, std::string_view name) {
     using E = TerminalEvent;
     switch (event) {
@@ -42,6 +46,40 @@ std::string TerminalEventMessage(TerminalEvent event, std::uint32_t code, std::s
         return WithName(TextId::msgEgkFound, name);
     case E::KVKFound:
         return WithName(TextId::msgKvkFound, name);
+    case E::MemoryCardNotInitialised:
+        return WithName(TextId::msgMCardNotInitialised, name);
+    case E::MemoryCardInitFailed:
+        return WithCodeFor(TextId::msgMCardInitFailed, code, name);
+    case E::MemoryCardConnectFailed:
+        return WithCodeFor(TextId::msgMCardConnectFailed, code, name);
+    case E::MemoryCardReadFailed:
+        return WithCodeFor(TextId::msgMCardReadFailed, code, name);
+    case E::MobileFound:
+        return WithName(TextId::msgMobileFound, name);
+    case E::MobileImportDisabled:
+        return std::string(Text(TextId::msgImportDisabled));
+    case E::MobileRemoved:
+        return WithName(TextId::msgMobileRemoved, name);
+    case E::MobileTransfer:
+        return WithName(TextId::msgMobileTransfer, name);
+    case E::MobileInitFailed:
+        return WithName(TextId::msgMobileInitFailed, name);
+    case E::MobileResetFailed:
+        return WithName(TextId::msgMobileResetFailed, name);
+    case E::MobileNoRecords:
+        return WithName(TextId::msgMobileNoRecords, name);
+    case E::MobilePinRequired:
+        return WithName(TextId::msgMobilePinRequired, name);
+    case E::MobilePinCancelled:
+        return WithName(TextId::msgMobilePinCancelled, name);
+    case E::MobileRecordsRead:
+        return WithCount(code, TextId::msgMobileRecordsRead, name);
+    case E::MobileOneRecordRead:
+        return WithName(TextId::msgMobileOneRecordRead, name);
+    case E::MobileWrongPin:
+        return WrongPinMessage(code, name);
+    case E::MobileRecordUnreadable:
+        return WithName(TextId::msgMobileRecordUnreadable, name);
     }
     return {};
 }

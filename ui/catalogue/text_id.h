@@ -229,10 +229,11 @@ enum class TextId : std::uint16_t {
     fmtDate,
     // Texts the program added to the catalogue it was born with
     msgDeleteFailed,
+    msgMobileRecordUnreadable,
 };
 
 // The catalogue the program was born with, and the texts added since.
 inline constexpr std::size_t kOriginalEntryCount = 208;
-inline constexpr std::size_t kEntryCount = 209;
+inline constexpr std::size_t kEntryCount = 210;
 
 } // namespace orvena
