@@ -64,7 +64,10 @@ void TPCSCSession::ListReaders(std::vector<std::string>& names) {
             if (attempt > 0 || !pcsc::IsConnectionLost(result))
                 return;
             events_.Report(TerminalEvent::PCSCConnectionLost, 0, {});
-            context_ = 0; // the service dropped it; releasing it would fail
+            // The service has dropped the context, so the release fails, but it
+            // still frees what the client library keeps for the handle.
+            pcsc_.SCardReleaseContext(context_);
+            context_ = 0;
             if (!EstablishMainContext())
                 return;
             events_.Report(TerminalEvent::PCSCConnectionReestablished, 0, {});
