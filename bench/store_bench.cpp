@@ -136,6 +136,26 @@ void BM_DecodeOnly(benchmark::State& state) {
     }
 }
 
+// One eGK record file turned into a record, file system and list left out:
+// the four fixture cards' record files in turn, as a reload meets them.
+void BM_ReadEGKRecordFile(benchmark::State& state) {
+    std::vector<std::pair<std::string, ByteString>> files;
+    for (const char* name :
+         {"egk_v50.egk", "egk_v50_pkv_terminal.egk", "egk_v52.egk", "egk_v52_pkv_no_gvd.egk"})
+        files.emplace_back(name, ReadAll(std::string(ORVENA_TEST_DATA) + "/records/" + name));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto& [name, bytes] = files[next];
+        next = (next + 1) % files.size();
+        auto load = ReadEGKRecordFile(bytes, name, kClock);
+        if (!load.record) {
+            state.SkipWithError("a fixture record file did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(load.record);
+    }
+}
+
 std::size_t ResidentBytes() {
     long pages = 0;
     long resident = 0;
@@ -268,6 +288,7 @@ BENCHMARK(BM_Reload)->Arg(10000)->Apply([](auto* b) { Setup(b, 5); });
 BENCHMARK(BM_ReadEveryFile)->Arg(50000)->Apply([](auto* b) { Setup(b, 2); });
 BENCHMARK(BM_Reload)->Arg(50000)->Apply([](auto* b) { Setup(b, 2); });
 BENCHMARK(BM_DecodeOnly)->Arg(50000)->Arg(100000)->Apply([](auto* b) { Setup(b, 2); });
+BENCHMARK(BM_ReadEGKRecordFile)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_ReadEveryFile)->Arg(100000)->Apply([](auto* b) { Setup(b, 2); });
 BENCHMARK(BM_Reload)->Arg(100000)->Apply([](auto* b) { Setup(b, 2); });
 BENCHMARK(BM_LoadedMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -315,6 +336,9 @@ public:
               "BM_SyncAfterOneNewFile/50000", "BM_ListWithSizes/50000", "goal at most 2");
         Ratio("Save into 100 000 files / into 10 000 files", "BM_SaveInto/100000",
               "BM_SaveInto/10000", "");
+        if (Cpu.contains("BM_ReadEGKRecordFile/"))
+            std::printf("one eGK record file turned into a record: %.2f us CPU\n",
+                        Cpu["BM_ReadEGKRecordFile/"] * 1e6);
         if (gMemoryPerRecord > 0)
             std::printf("resident memory of 100 000 loaded records: %.0f bytes per record, "
                         "%.2f times the files' bytes (goal at most 2)\n",

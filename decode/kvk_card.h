@@ -45,6 +45,14 @@ bool ExtractKVKTemplate(ByteView image, TKVKCardImage& out);
 bool DecodeKVKCardData(ByteView cardData, TKVKData& data, TKVKCardImage& image, KVKDataForm& form,
                        const Clock& clock);
 
+// The read date a mobile terminal puts into a record: `statusText` starts
+// with an 0xA0 element, and the first element tagged 0x91 after it holds the
+// date as DDMMYYYY (taken at 00:00:00). 0 when the text is shorter than 30
+// bytes, does not start with 0xA0, has no such element or no valid date.
+// DecodeKVKCardData frames the bytes behind a template this way; an eGK
+// record's status text arrives framed.
+TDateTime TerminalReadDate(ByteView statusText);
+
 // Keeps at most 256 bytes as the raw template and decodes them.
 bool DecodeKVKTemplateBytes(ByteView bytes, TKVKData& data, TKVKCardImage& image,
                             const Clock& clock);

@@ -12,6 +12,8 @@ namespace {
 constexpr std::uint8_t kTemplateTag = 0x60;
 constexpr std::uint8_t kReadDateTag = 0x91;
 constexpr std::size_t kWalkLimit = 256;
+constexpr std::uint8_t kTerminalStatusTag = 0xA0;
+constexpr std::size_t kTerminalStatusMinimum = 30;
 
 // The checksum of the fixed text form covers its first 219 bytes.
 constexpr std::size_t kFixedTextChecksumLength = 219;
@@ -34,34 +36,15 @@ std::size_t TemplateLength(ByteView cardData) {
 
 // The terminal's read date from a 0x91 element behind the template; 0 when
 // there is none or it holds no valid date.
-TDateTime TerminalReadDate(ByteView rest) {
+TDateTime TrailerReadDate(ByteView rest) {
     const std::size_t tagPosition = rest.find(static_cast<char>(kReadDateTag));
     if (tagPosition == ByteView::npos)
         return 0;
-    // The terminal's record is framed as an 0xA0 element holding one byte,
-    // followed by the date element; shorter records carry no usable date.
+    // The terminal frames its record as an 0xA0 element holding one byte,
+    // followed by the date element.
     ByteString framed("\xA0\x01\x00", 3);
     framed.append(rest.substr(tagPosition));
-    if (framed.size() < 30)
-        return 0;
-
-    KVKElementStep step;
-    if (!StepKVKElement(framed, 0, step))
-        return 0;
-    std::size_t position = step.next;
-    while (position < framed.size()) {
-        if (!StepKVKElement(framed, position, step))
-            return 0;
-        if (static_cast<std::uint8_t>(framed[position]) == kReadDateTag) {
-            if (step.valueStart >= framed.size())
-                return 0;
-            return KVKDateFromDDMMYYYY(ByteView(framed).substr(step.valueStart, 8));
-        }
-        if (step.next <= position)
-            return 0;
-        position = step.next;
-    }
-    return 0;
+    return TerminalReadDate(framed);
 }
 
 bool DecodeTemplateForm(ByteView cardData, TKVKData& data, TKVKCardImage& image,
@@ -71,7 +54,7 @@ bool DecodeTemplateForm(ByteView cardData, TKVKData& data, TKVKCardImage& image,
     std::copy_n(cardData.begin(), image.RawLength, image.RawData.begin());
     if (!DecodeKVKTemplate(image.RawData, data, clock))
         return false;
-    const TDateTime readDate = TerminalReadDate(cardData.substr(templateLength));
+    const TDateTime readDate = TrailerReadDate(cardData.substr(templateLength));
     data.ReadDate = readDate != 0 ? readDate : clock.Now();
     return true;
 }
@@ -124,6 +107,30 @@ bool DecodeFixedTextForm(ByteView text, TKVKData& data) {
 }
 
 } // namespace
+
+TDateTime TerminalReadDate(ByteView statusText) {
+    // Shorter texts carry no usable date.
+    if (statusText.size() < kTerminalStatusMinimum ||
+        static_cast<std::uint8_t>(statusText[0]) != kTerminalStatusTag)
+        return 0;
+    KVKElementStep step;
+    if (!StepKVKElement(statusText, 0, step))
+        return 0;
+    std::size_t position = step.next;
+    while (position < statusText.size()) {
+        if (!StepKVKElement(statusText, position, step))
+            return 0;
+        if (static_cast<std::uint8_t>(statusText[position]) == kReadDateTag) {
+            if (step.valueStart >= statusText.size())
+                return 0;
+            return KVKDateFromDDMMYYYY(statusText.substr(step.valueStart, 8));
+        }
+        if (step.next <= position)
+            return 0;
+        position = step.next;
+    }
+    return 0;
+}
 
 bool DecodeKVKCardData(ByteView cardData, TKVKData& data, TKVKCardImage& image, KVKDataForm& form,
                        const Clock& clock) {

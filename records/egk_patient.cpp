@@ -11,7 +11,7 @@ TEGKPatient::TEGKPatient(std::string_view fileName, const Clock& clock)
 
 bool TEGKPatient::SetXmlData(ByteView pdText, ByteView vdText, ByteView gdText,
                              TDateTime readDate) {
-    data_ = TEGKData{};
+    // Decode clears the rest of the record.
     data_.ReadDate = readDate;
     pdText_.assign(pdText);
     vdText_.assign(vdText);
