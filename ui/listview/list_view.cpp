@@ -55,6 +55,40 @@ void TPLXListView::DeleteItem(int index) {
     }
 }
 
+void TPLXListView::DeleteItemsOf(const std::function<bool(const TPatient* data)>& remove) {
+    const TListViewItem* selected = Selected();
+    bool selectedGone = false;
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < items_.size(); ++index) {
+        if (remove(rowData_[index])) {
+            if (!items_[index]->Visible())
+                --hiddenCount_;
+            selectedGone = selectedGone || items_[index].get() == selected;
+            continue;
+        }
+        if (kept != index) {
+            items_[kept] = std::move(items_[index]);
+            rowData_[kept] = rowData_[index];
+        }
+        ++kept;
+    }
+    if (kept == items_.size())
+        return;
+    items_.resize(kept);
+    rowData_.resize(kept);
+    visibleRowsValid_ = false;
+    Notify(TListChange::Rows);
+    if (selectedGone || selected == nullptr) {
+        SetItemIndex(-1);
+        return;
+    }
+    for (std::size_t index = 0; index < items_.size(); ++index)
+        if (items_[index].get() == selected) {
+            SetItemIndex(static_cast<int>(index));
+            break;
+        }
+}
+
 void TPLXListView::Clear() {
     const bool hadSelection = itemIndex_ >= 0;
     items_.clear();
@@ -99,8 +133,7 @@ void TPLXListView::SelectPrevious() {
     if (previous < 0)
         return;
     SetItemIndex(previous);
-    if (OnScrollRequest)
-        OnScrollRequest(VisiblePositionOfRow(previous), TScrollEdge::Top);
+    RequestScroll(VisiblePositionOfRow(previous), TScrollEdge::Top);
 }
 
 void TPLXListView::SelectNext() {
@@ -110,8 +143,7 @@ void TPLXListView::SelectNext() {
     if (next >= Count())
         return;
     SetItemIndex(next);
-    if (OnScrollRequest)
-        OnScrollRequest(VisiblePositionOfRow(next), TScrollEdge::Bottom);
+    RequestScroll(VisiblePositionOfRow(next), TScrollEdge::Bottom);
 }
 
 void TPLXListView::ItemVisibilityChanged(bool visible) {
@@ -206,6 +238,32 @@ void TPLXListView::Notify(TListChange change) {
     }
     if (OnChanged)
         OnChanged(change);
+    // By index: an observer that joins meanwhile must not invalidate the walk.
+    for (std::size_t i = 0; i < observers_.size(); ++i)
+        observers_[i]->ListChanged(change);
+}
+
+void TPLXListView::RequestScroll(int visiblePosition, TScrollEdge edge) {
+    if (OnScrollRequest)
+        OnScrollRequest(visiblePosition, edge);
+    for (std::size_t i = 0; i < observers_.size(); ++i)
+        observers_[i]->ListScrollRequest(visiblePosition, edge);
+}
+
+TPLXListView::~TPLXListView() {
+    // Copied: an observer may leave while it hears of the end.
+    const std::vector<TListViewObserver*> observers = observers_;
+    for (TListViewObserver* observer : observers)
+        observer->ListDestroyed();
+}
+
+void TPLXListView::AddObserver(TListViewObserver& observer) {
+    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end())
+        observers_.push_back(&observer);
+}
+
+void TPLXListView::RemoveObserver(TListViewObserver& observer) {
+    std::erase(observers_, &observer);
 }
 
 void TPLXListView::EndUpdate() {

@@ -13,8 +13,9 @@ namespace orvena {
 
 // The list control's state and rules without drawing: header sections,
 // rows, sorting, selection and the mapping of rows to the visible rows that
-// the widget paints. The widget that draws it holds one of these, forwards
-// mouse and keyboard to it and repaints on OnChanged. Main thread only.
+// the widget paints. The widget that draws it refers to one of these,
+// forwards mouse and keyboard to it and repaints when it hears of a change
+// as a TListViewObserver. Main thread only.
 
 enum class TSortOrder : std::uint8_t { soNone = 0, soUp = 1, soDown = 2 };
 
@@ -84,6 +85,21 @@ enum class TListChange : std::uint8_t {
 // not completely inside the visible part of the body.
 enum class TScrollEdge : std::uint8_t { Top, Bottom };
 
+// A party that follows the list besides its owner's events, such as the
+// widget that draws it: the owner keeps OnChanged and OnScrollRequest for
+// itself, observers hear the same after them. An observer leaves with
+// RemoveObserver before it goes; a list that goes first says so, and the
+// observer must not touch it afterwards.
+class TListViewObserver {
+public:
+    virtual void ListChanged(TListChange change) = 0;
+    virtual void ListScrollRequest(int visiblePosition, TScrollEdge edge) = 0;
+    virtual void ListDestroyed() = 0;
+
+protected:
+    ~TListViewObserver() = default;
+};
+
 class TPLXListView {
 public:
     static constexpr int kRowHeight = 17;
@@ -108,8 +124,14 @@ public:
     std::function<void(TListChange change)> OnChanged;
 
     TPLXListView() = default;
+    ~TPLXListView();
     TPLXListView(const TPLXListView&) = delete;
     TPLXListView& operator=(const TPLXListView&) = delete;
+
+    // Observers are told in the order they came; adding one twice or
+    // removing an unknown one does nothing.
+    void AddObserver(TListViewObserver& observer);
+    void RemoveObserver(TListViewObserver& observer);
 
     // --- Sections --------------------------------------------------------
 
@@ -170,6 +192,9 @@ public:
     // invisible, the nearest visible row before it; none when none. When
     // another row goes, the selection stays on its row.
     void DeleteItem(int index);
+    // Deletes every row whose record `remove` picks, in one pass. The
+    // selection stays on its row when that row stays, else none is selected.
+    void DeleteItemsOf(const std::function<bool(const TPatient* data)>& remove);
     void Clear();
 
     int Count() const { return static_cast<int>(items_.size()); }
@@ -225,8 +250,10 @@ private:
     void ItemVisibilityChanged(bool visible);
     void Notify(TListChange change);
     void FireItemSelected();
+    void RequestScroll(int visiblePosition, TScrollEdge edge);
     const std::vector<int>& VisibleRows() const;
 
+    std::vector<TListViewObserver*> observers_;
     std::vector<TSection> sections_;
     std::vector<std::unique_ptr<TListViewItem>> items_;
     // Data() of each row, in row order: IndexOfData scans this compact copy

@@ -1,0 +1,271 @@
+// Pictures of the dialogs for people to look at, written as PNG files into
+// the build folder, with checks that the expected regions are drawn. A real
+// X server (Xvfb) draws them when one can be started here; otherwise Qt's
+// offscreen platform does. The file platform.txt beside them says which.
+
+#include "ui/about/about_form.h"
+#include "ui/catalogue/catalogue.h"
+#include "ui/dialogs/dialog_frame.h"
+#include "ui/dialogs/message_form.h"
+#include "ui/dialogs/question_form.h"
+#include "ui/display_text.h"
+#include "ui/markup/zo_label.h"
+#include "ui/theme/theme_qt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orvena::ui {
+namespace {
+
+// The system's X client libraries are not built for the sanitizer's strict
+// string checks, so a sanitizer build draws offscreen.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// An Xvfb of our own on a display number it picks itself, ended at exit.
+// ORVENA_SCREENSHOT_PLATFORM=offscreen asks for Qt's offscreen platform.
+class OwnXServer {
+public:
+    OwnXServer() {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty() || kSanitized ||
+            qEnvironmentVariable("ORVENA_SCREENSHOT_PLATFORM") == "offscreen")
+            return;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        const std::string path = program.toStdString();
+        const std::string fd = std::to_string(fds[1]);
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The server goes with this test program, however that ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(fds[0]);
+            execl(path.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                  "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            Stop();
+            return;
+        }
+        display_ = ":" + number;
+    }
+    ~OwnXServer() { Stop(); }
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
+
+    const std::string& Display() const { return display_; }
+
+private:
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+QString PlatformName() {
+    static OwnXServer server;
+    static const QString name = [] {
+        if (server.Display().empty()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return QStringLiteral("offscreen");
+        }
+        qputenv("DISPLAY", QByteArray::fromStdString(server.Display()));
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return QStringLiteral("xcb (Xvfb %1)").arg(QString::fromStdString(server.Display()));
+    }();
+    return name;
+}
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "orvena_ui_screenshots";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        const QString platform = PlatformName();
+        auto* created = new QApplication(argc, argv);
+        QDir().mkpath(QStringLiteral(ORVENA_SCREENSHOT_DIR));
+        QFile note(QStringLiteral(ORVENA_SCREENSHOT_DIR "/platform.txt"));
+        if (note.open(QIODevice::WriteOnly))
+            note.write(platform.toUtf8() + "\n");
+        std::printf("screenshots drawn by %s\n", qPrintable(platform));
+        return created;
+    }();
+    return *app;
+}
+
+QString Catalogue(TextId id) {
+    return FromWindows1252(Text(id));
+}
+
+class ScreenshotTest : public testing::TestWithParam<Language> {
+protected:
+    void SetUp() override {
+        App();
+        SetCurrentLanguage(GetParam());
+    }
+    QString Suffix() const { return GetParam() == Language::German ? "de" : "en"; }
+
+    QImage Shoot(QWidget& widget, const QString& name) {
+        widget.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        QApplication::processEvents();
+        QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString file = QStringLiteral(ORVENA_SCREENSHOT_DIR "/") + name + "_" + Suffix() +
+                             QStringLiteral(".png");
+        EXPECT_TRUE(image.save(file)) << file.toStdString();
+        return image;
+    }
+
+    static int Differing(const QImage& image, const QRect& area, QRgb background) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (image.pixel(x, y) != background)
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    static QRgb Rgb(theme::Rgb colour) { return theme::ToQColor(colour).rgb(); }
+
+    // Title panel in its colour with white text on it, the button panel in
+    // its own colour.
+    static void ExpectChrome(const QImage& image) {
+        EXPECT_EQ(image.pixel(3, 3), Rgb(theme::kTitlePanel));
+        EXPECT_EQ(image.pixel(image.width() / 2, 39), Rgb(theme::kTitlePanel));
+        int white = 0;
+        for (int y = 5; y < 36; ++y) {
+            for (int x = 10; x < 120; ++x)
+                white += image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+        }
+        EXPECT_GT(white, 30) << "title text";
+        EXPECT_EQ(image.pixel(2, image.height() - 2), Rgb(theme::kButtonPanel));
+    }
+};
+
+TEST_P(ScreenshotTest, QuestionWithBoldLine) {
+    TLMQuestionForm form(nullptr);
+    const QString text =
+        Catalogue(TextId::qstImportIntro) + "|" + Catalogue(TextId::qstImportErases) + "|" +
+        Catalogue(TextId::qstImportGone) + "|" + Catalogue(TextId::qstImportTestOnly) + "||" +
+        Catalogue(TextId::qstImportConfirm);
+    form.Prepare(text, DialogKind::Confirmation, kYesButton | kNoButton, QuestionAnswer::No,
+                 {Catalogue(TextId::btnYesAccel), Catalogue(TextId::btnNoAccel)});
+    const QImage image = Shoot(form, QStringLiteral("question"));
+    ASSERT_EQ(image.size(), form.size());
+    EXPECT_EQ(image.height(), 16 * 6 + 145);
+    ExpectChrome(image);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int i = 0; i < form.LineCount(); ++i) {
+        const QRect line = form.Label(i)->geometry();
+        if (form.Label(i)->Caption().isEmpty())
+            EXPECT_EQ(Differing(image, line, white), 0) << i;
+        else
+            EXPECT_GT(Differing(image, line, white), 20) << i;
+    }
+    // The icon is drawn where it belongs.
+    const QRect icon = form.Image(DialogKind::Confirmation)->geometry();
+    EXPECT_GT(Differing(image, icon, white), 200);
+    // The bold passage makes its line darker than the same words would be
+    // without it: compare against the label drawn plain.
+    TZoLabel plain(&form);
+    plain.SetCaption(
+        form.Label(1)->Caption().remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>")));
+    EXPECT_GT(form.Label(1)->width(), plain.width());
+}
+
+TEST_P(ScreenshotTest, MessageWithTwoLines) {
+    TLMMessageForm form(nullptr);
+    form.Prepare(GetParam() == Language::German
+                     ? QString::fromUtf8("Eine wichtige Programmdatei fehlt.|Eine "
+                                         "Neuinstallation k\u00f6nnte das Problem l\u00f6sen.")
+                     : QStringLiteral("An important program file is missing.|Installing the "
+                                      "program again may solve the problem."),
+                 DialogKind::Error);
+    const QImage image = Shoot(form, QStringLiteral("message"));
+    ASSERT_EQ(image.size(), QSize(form.TextWidth() + 138, 16 * 2 + 145));
+    ExpectChrome(image);
+    EXPECT_GT(Differing(image, form.Image(DialogKind::Error)->geometry(), qRgb(255, 255, 255)),
+              200);
+}
+
+TEST_P(ScreenshotTest, AboutDialog) {
+    TAboutForm form(nullptr);
+    form.FillTexts();
+    const QImage image = Shoot(form, QStringLiteral("about"));
+    ASSERT_EQ(image.size(), QSize(450, 318));
+    ExpectChrome(image);
+    const QRgb white = qRgb(255, 255, 255);
+    const QPoint group = form.GroupPanel()->pos();
+    for (TZoLabel* label : {form.ProductLabel(), form.VersionLabel(), form.RightsLabel(),
+                            form.NotesLabel(), form.DevicesLabel()}) {
+        EXPECT_GT(Differing(image, label->geometry().translated(group), white), 20)
+            << label->objectName().toStdString();
+    }
+    // Links in navy: the underline is drawn solid in the link colour.
+    for (TZoLabel* link : {form.WebLinkLabel(), form.UpdatesLinkLabel()}) {
+        const QRect area = link->LinkRect().translated(link->pos() + group);
+        ASSERT_FALSE(area.isEmpty());
+        int navy = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                navy += image.pixel(x, y) == qRgb(0, 0, 128) ? 1 : 0;
+        }
+        EXPECT_GT(navy, area.width() / 2) << link->objectName().toStdString();
+    }
+    EXPECT_GT(Differing(image, form.Picture()->geometry().translated(group), white), 1000);
+    // Every text stays inside the group's frame.
+    for (const QObject* child : form.GroupPanel()->children()) {
+        if (const auto* label = qobject_cast<const TZoLabel*>(child)) {
+            EXPECT_LE(label->geometry().right(), form.GroupPanel()->width() - 8)
+                << label->objectName().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenshotTest,
+                         testing::Values(Language::German, Language::English),
+                         [](const testing::TestParamInfo<Language>& param) {
+                             return param.param == Language::German ? "German" : "English";
+                         });
+
+} // namespace
+} // namespace orvena::ui
