@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace orvena {
@@ -109,6 +110,12 @@ public:
     template <class Visit>
     void ForEachPatient(Visit&& visit) const {
         for (const TEntry& entry : entries_)
+            if (entry.record)
+                visit(std::as_const(*entry.record));
+    }
+    template <class Visit>
+    void ForEachPatient(Visit&& visit) {
+        for (TEntry& entry : entries_)
             if (entry.record)
                 visit(*entry.record);
     }

@@ -80,6 +80,16 @@ public:
     bool FolderChangePending() const { return folderChanged_; }
     // The delete command (tool bar entry and Delete key).
     void DeleteSelectedRecord();
+
+    // --- A confirmed settings dialog --------------------------------------
+
+    // A new export folder: the store reloads from it with the progress
+    // panel. False when the store refused the folder (it keeps the old one).
+    bool ChangeExportFolder(const std::string& folder);
+    // The list follows the "current quarter only" setting after it changed:
+    // older rows go at once, or every record without a row gets one back
+    // (unselected). The record count is updated either way.
+    void ApplyListFilter(bool filterChanged);
     bool DeleteEnabled() const { return deleteEnabled_; }
 
     // --- What the window shows -------------------------------------------

@@ -443,5 +443,70 @@ TEST_F(ControllerTest, DeletingAsksFirstAndReportsAFileThatStays) {
     EXPECT_EQ(view.questions, 3);
 }
 
+TEST_F(ControllerTest, TheQuarterFilterHidesOlderRowsAtOnceAndBringsThemBackUnselected) {
+    // Two reads of the quarter before, one of this quarter.
+    for (int day : {10, 11}) {
+        test::FixedClock earlier(At(2026, 2, day));
+        TKVKPatient old(kCardFileName, earlier);
+        ASSERT_TRUE(old.LoadFromCardData(cardsim::BuildKVKTemplate(cardsim::SampleKVKElements())));
+        std::ofstream(folder / ("202602" + std::to_string(day) + "_x_00001.kvk"),
+                      std::ios::binary)
+            << RecordFileBytes(old);
+    }
+    Start();
+    InsertEgk();
+    ASSERT_EQ(controller->List().Count(), 3);
+    const TPatient* current = controller->List().Selected()->Data();
+    ASSERT_EQ(view.shown, current);
+
+    // The selected row stays and is shown again.
+    view.shown = nullptr;
+    settings.ShowCurrentQuarterOnly = true;
+    controller->ApplyListFilter(true);
+    ASSERT_EQ(controller->List().Count(), 1);
+    EXPECT_EQ(controller->List().Selected()->Data(), current);
+    EXPECT_EQ(view.shown, current);
+    EXPECT_EQ(view.recordCount, "3,  Thereof shown: 1");
+
+    settings.ShowCurrentQuarterOnly = false;
+    controller->ApplyListFilter(true);
+    EXPECT_EQ(controller->List().Count(), 3);
+    EXPECT_EQ(controller->List().Selected()->Data(), current); // the old rows come unselected
+    EXPECT_EQ(view.recordCount, "3,  Thereof shown: 3");
+
+    // With an older row selected, switching on leaves nothing selected.
+    for (int index = 0; index < controller->List().Count(); ++index)
+        if (controller->List().Items(index)->Data() != current)
+            controller->List().SetItemIndex(index);
+    settings.ShowCurrentQuarterOnly = true;
+    controller->ApplyListFilter(true);
+    EXPECT_EQ(controller->List().Count(), 1);
+    EXPECT_EQ(controller->List().ItemIndex(), -1);
+    EXPECT_EQ(view.shown, nullptr);
+    EXPECT_FALSE(view.deleteEnabled);
+
+    // An unchanged filter leaves the rows alone.
+    settings.ShowCurrentQuarterOnly = false;
+    controller->ApplyListFilter(false);
+    EXPECT_EQ(controller->List().Count(), 1);
+}
+
+TEST_F(ControllerTest, ANewExportFolderReloadsWithTheProgressPanel) {
+    Start();
+    InsertKvk();
+    const fs::path other = folder / "other";
+    fs::create_directories(other);
+    fs::copy(Files(".kvk").front(), other / "copy_00001.kvk");
+    fs::copy(Files(".kvk").front(), other / "second_00001.kvk");
+    // The second file is a copy of the first: refused as a duplicate.
+    view.progressShown = 0;
+    EXPECT_TRUE(controller->ChangeExportFolder(other.string() + "/"));
+    EXPECT_EQ(controller->ExportFolder(), other.string() + "/");
+    EXPECT_EQ(view.progressShown, 1);
+    EXPECT_EQ(view.progressMaximum, 2);
+    EXPECT_EQ(controller->DataManager().PatientCount(), 1u);
+    EXPECT_EQ(controller->List().Count(), 1);
+}
+
 } // namespace
 } // namespace orvena
