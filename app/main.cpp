@@ -14,6 +14,8 @@
 #include "ui/catalogue/language.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QSessionManager>
 #include <cstdio>
 #include <exception>
 
@@ -47,6 +49,10 @@ int Run(int argc, char** argv, InstanceLockResult lockResult) {
     QApplication::setApplicationVersion(QStringLiteral(ORVENA_FILE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("orvena"));
     ProgramVersionText(); // computed once, before any window exists
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/orvena-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
 
     TSettingsStore store;
     TAppSettings settings;
@@ -57,7 +63,7 @@ int Run(int argc, char** argv, InstanceLockResult lockResult) {
 
     int exitCode = 0;
     {
-        TMainForm window(settings, clock);
+        TMainForm window(settings, store, clock);
         TInstanceServer server;
         server.Listen(lockResult == InstanceLockResult::Acquired);
         QObject::connect(
@@ -66,9 +72,12 @@ int Run(int argc, char** argv, InstanceLockResult lockResult) {
         QObject::connect(
             &server, &TInstanceServer::quitInstanceRequested, &window,
             [&window] { window.QuitInstance(); }, Qt::QueuedConnection);
-        TerminationSignals termination([&window] { window.QuitInstance(); });
-        if (!settings.StartMinimized)
-            window.show();
+        // The session ending or a stop request closes for real, whatever
+        // the close-to-tray setting says.
+        TerminationSignals termination([&window] { window.EndSession(); });
+        QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
+                         [&window](QSessionManager&) { window.EndSession(); });
+        window.ShowAtStart();
         try {
             exitCode = QApplication::exec();
         } catch (...) {

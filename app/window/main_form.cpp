@@ -1,23 +1,27 @@
+// The main window's creation and teardown, and what the controller asks of
+// it. The widgets are built in main_form_layout.cpp; the window's own life
+// (tray, closing, placement, settings, links) is in main_form_shell.cpp.
 #include "app/window/main_form.h"
 
-#include "app/window/patient_table_model.h"
+#include "app/record_display/record_display.h"
+#include "app/window/tray_icon.h"
 #include "decode/charset.h"
+#include "terminal/memory_card_reading.h"
+#include "terminal/mobile_import.h"
+#include "terminal/udev_devices.h"
+#include "terminal/usb_monitor.h"
 #include "ui/catalogue/catalogue.h"
+#include "ui/dialogs/lm_dialogs.h"
+#include "ui/dialogs/modal_scope.h"
 #include "ui/display_text.h"
+#include "ui/frame/status_panel.h"
+#include "ui/frame/tool_bar.h"
+#include "ui/listview_widget/list_view_widget.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEventLoop>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QMessageBox>
-#include <QProgressBar>
-#include <QTableView>
 #include <QTimer>
-#include <QToolBar>
-#include <QVBoxLayout>
 #include <cstdio>
 
 namespace orvena {
@@ -35,88 +39,78 @@ void PrintEventLine(const TEventLine& line) {
     std::fflush(stdout);
 }
 
-QColor KindColor(int kind) {
-    return QColor(kind & 0xFF, (kind >> 8) & 0xFF, (kind >> 16) & 0xFF);
-}
-
 } // namespace
 
-TMainForm::TMainForm(TAppSettings& settings, const Clock& clock)
-    : settings_(settings), invoker_(*this) {
-    setWindowTitle(QStringLiteral("QNT Orvena"));
-    setMinimumSize(908, 680);
-    BuildWidgets();
+TMainForm::TMainForm(TAppSettings& settings, TSettingsStore& store, const Clock& clock)
+    : settings_(settings), store_(store), invoker_(*this) {
+    setWindowTitle(ui::kProgramTitle);
+    setWindowFlag(Qt::FramelessWindowHint);
+    setMinimumSize(kMainFormMinWidth, kMainFormMinHeight);
+    BuildWidgets(clock);
 
     TMainController::Services services{clock, invoker_, PrintEventLine, nullptr, nullptr};
     controller_ = std::make_unique<TMainController>(settings_, *this, std::move(services));
-    tableModel_ = new PatientTableModel(controller_->List(), this);
-    listView_->setModel(tableModel_);
-    controller_->List().OnChanged = [this](TListChange change) { ListChanged(change); };
-    for (int i = 0; i < controller_->List().SectionCount(); ++i)
-        listView_->setColumnWidth(i, controller_->List().Sections(i)->Width);
-    connect(listView_, &QTableView::clicked, this, [this] { SelectionFromView(); });
-    connect(listView_->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { controller_->List().SetSortSection(section); });
+    CreateTerminals(clock);
+    AttachListView();
 
-    exportFolderLabel_->setText(QString::fromStdString(controller_->DataManager().ExportFolder()));
+    ShowExportFolder();
     RecordCountChanged(controller_->RecordCountText());
     ShowRecord(nullptr);
+    tray_ = std::make_unique<TTrayIcon>(windowIcon());
+    connect(tray_.get(), &TTrayIcon::showRequested, this, [this] {
+        RestoreWindowPlacement();
+        BringToFront();
+    });
+    connect(tray_.get(), &TTrayIcon::exitRequested, this, [this] {
+        reallyClosing_ = true;
+        close();
+    });
+    ApplyLanguageTexts();
+    ui::SetModalHook([this](QWidget*, ui::ModalPhase) { UpdateOverlay(); });
     ready_ = true;
-    FolderChangeSink& sink = *this;
-    folderMonitor_ =
-        std::make_unique<TFileSystemMonitorThread>(sink, controller_->DataManager().ExportFolder());
+    StartFolderMonitor();
 
     eventTimer_ = new QTimer(this);
     eventTimer_->setInterval(static_cast<int>(TMainController::kTimerInterval.count()));
     connect(eventTimer_, &QTimer::timeout, this, [this] { controller_->EventTimerTimer(); });
     eventTimer_->start();
-    if (settings_.StartMinimized)
-        FirstActivation();
 }
 
 TMainForm::~TMainForm() {
+    ui::SetModalHook({});
     eventTimer_->stop();
+    // No device message may reach the terminals while they go, and nothing
+    // may reach the controller once they are gone.
+    usbDevices_.reset();
+    controller_->AttachTerminals(nullptr, nullptr);
+    terminals_.reset();
+    memoryCards_.reset();
     // The controller stops the reader threads and frees the store; the
     // folder monitor goes last and posts nothing more.
     controller_.reset();
     folderMonitor_.reset();
+    tray_.reset();
 }
 
-void TMainForm::BuildWidgets() {
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    auto* toolBar = addToolBar(QStringLiteral("records"));
-    deleteAction_ = toolBar->addAction(Catalogue(TextId::cmdDeleteRecord));
-    deleteAction_->setEnabled(false);
-    connect(deleteAction_, &QAction::triggered, this,
-            [this] { controller_->DeleteSelectedRecord(); });
+void TMainForm::CreateTerminals(const Clock& clock) {
+    memoryCards_ = std::make_unique<TMCardKVKReading>(controller_->PCSC(), *controller_, clock);
+    terminals_ = std::make_unique<TMobileTerminalImport>(*controller_, clock,
+                                                         [] { return FindNavira500Ports(); });
+    controller_->AttachTerminals(terminals_.get(), memoryCards_.get());
+    usbDevices_ = std::make_unique<TComponentUSB>(invoker_);
+    const auto portsChanged = [this](TComponentUSB&) {
+        if (terminals_)
+            terminals_->UpdateTerminalList();
+    };
+    usbDevices_->OnUSBArrival = portsChanged;
+    usbDevices_->OnUSBRemove = portsChanged;
+}
 
-    listView_ = new QTableView(central);
-    listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listView_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView_->setFocusPolicy(Qt::NoFocus);
-    listView_->verticalHeader()->hide();
-    listView_->verticalHeader()->setDefaultSectionSize(17);
-    layout->addWidget(listView_, 3);
-
-    detailLabel_ = new QLabel(central);
-    detailLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(detailLabel_, 1);
-
-    progressBar_ = new QProgressBar(central);
-    progressBar_->hide();
-    layout->addWidget(progressBar_);
-
-    exportFolderLabel_ = new QLabel(central);
-    recordCountLabel_ = new QLabel(central);
-    layout->addWidget(exportFolderLabel_);
-    layout->addWidget(recordCountLabel_);
-    for (QLabel*& row : eventRows_) {
-        row = new QLabel(central);
-        layout->addWidget(row);
-    }
-    setCentralWidget(central);
+void TMainForm::StartFolderMonitor() {
+    folderMonitor_.reset();
+    FolderChangeSink& sink = *this;
+    folderMonitor_ =
+        std::make_unique<TFileSystemMonitorThread>(sink, controller_->DataManager().ExportFolder());
 }
 
 void TMainForm::FirstActivation() {
@@ -127,9 +121,13 @@ void TMainForm::FirstActivation() {
 }
 
 void TMainForm::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         FirstActivation();
-    QMainWindow::changeEvent(event);
+        UpdateOverlay();
+    }
+    if (event->type() == QEvent::WindowStateChange)
+        UpdateFrameState();
+    QWidget::changeEvent(event);
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* event) {
@@ -144,25 +142,8 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
         controller_->DeleteSelectedRecord();
         return;
     default:
-        QMainWindow::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
     }
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-    controller_->SetReallyClosing();
-    event->accept();
-    QApplication::quit();
-}
-
-void TMainForm::ShowInstance() {
-    if (!ready_)
-        return;
-    BringToFront();
-}
-
-void TMainForm::QuitInstance() {
-    controller_->SetReallyClosing();
-    QApplication::quit();
 }
 
 void TMainForm::FolderChanged() {
@@ -171,72 +152,46 @@ void TMainForm::FolderChanged() {
         this, [this] { controller_->FolderChanged(); }, Qt::QueuedConnection);
 }
 
-void TMainForm::ListChanged(TListChange) {
-    tableModel_->Reset();
-    const int row = tableModel_->ModelRow(controller_->List().ItemIndex());
-    syncingSelection_ = true;
-    if (row >= 0)
-        listView_->selectRow(row);
-    else
-        listView_->clearSelection();
-    syncingSelection_ = false;
-}
-
-void TMainForm::SelectionFromView() {
-    if (syncingSelection_)
-        return;
-    const QModelIndex current = listView_->currentIndex();
-    if (current.isValid())
-        controller_->List().SetItemIndex(tableModel_->ListRow(current.row()));
+void TMainForm::ShowExportFolder() {
+    statusPanel_->SetExportFolder(QString::fromStdString(controller_->ExportFolder()));
 }
 
 // --- TMainView -----------------------------------------------------------
 
 void TMainForm::EventLogChanged(const TEventLog& log) {
     const TEventLog::StatusRows rows = log.Rows();
-    const TEventLine* lines[2] = {rows.upper, rows.lower};
-    for (int i = 0; i < 2; ++i) {
-        eventRows_[i]->setText(lines[i] ? ui::FromWindows1252(lines[i]->text) : QString());
-        QPalette palette = eventRows_[i]->palette();
-        palette.setColor(QPalette::WindowText, KindColor(lines[i] ? lines[i]->kind : 0));
-        eventRows_[i]->setPalette(palette);
-    }
+    const auto text = [](const TEventLine* line) {
+        return line ? ui::FromWindows1252(line->text) : QString();
+    };
+    statusPanel_->SetEventLines(text(rows.upper), rows.upper ? rows.upper->kind : kEventNormal,
+                                text(rows.lower), rows.lower ? rows.lower->kind : kEventNormal);
 }
 
 void TMainForm::RecordCountChanged(const std::string& text) {
-    recordCountLabel_->setText(ui::FromWindows1252(text));
+    statusPanel_->SetRecordCount(ui::FromWindows1252(text));
 }
 
 void TMainForm::ShowRecord(const TPatient* record) {
-    if (tableModel_) {
-        const int row = tableModel_->ModelRow(controller_->List().ItemIndex());
-        syncingSelection_ = true;
-        if (row >= 0)
-            listView_->selectRow(row);
-        syncingSelection_ = false;
-    }
-    const TListViewItem* item = controller_ ? controller_->List().Selected() : nullptr;
-    detailLabel_->setText(record && item ? ui::FromWindows1252(item->Caption) : QString());
+    recordDisplay_->ShowRecord(record);
 }
 
 void TMainForm::SetDeleteEnabled(bool enabled) {
-    deleteAction_->setEnabled(enabled);
+    toolBar_->SetCommandEnabled(enabled);
 }
 
 void TMainForm::ShowProgress(int maximum) {
-    progressBar_->setRange(0, maximum);
-    progressBar_->setValue(0);
-    progressBar_->show();
+    recordDisplay_->ShowReadingData(maximum);
     setEnabled(false);
 }
 
 void TMainForm::SetProgress(int position) {
-    progressBar_->setValue(position);
+    recordDisplay_->SetProgress(position);
 }
 
 void TMainForm::HideProgress() {
-    progressBar_->hide();
     setEnabled(true);
+    recordDisplay_->ShowRecord(
+        controller_->List().Selected() ? controller_->List().Selected()->Data() : nullptr);
 }
 
 void TMainForm::ProcessEvents(std::chrono::milliseconds duration) {
@@ -250,28 +205,19 @@ void TMainForm::ProcessEvents(std::chrono::milliseconds duration) {
 }
 
 bool TMainForm::ConfirmDeleteRecord() {
-    return QMessageBox::question(this, windowTitle(), Catalogue(TextId::qstDeleteRecord)) ==
-           QMessageBox::Yes;
+    return ui::Confirm(Catalogue(TextId::qstDeleteRecord), this);
 }
 
 void TMainForm::ReportDeleteFailed() {
-    QMessageBox::warning(
-        this, windowTitle(),
-        Catalogue(TextId::msgDeleteFailed).replace(QLatin1Char('|'), QLatin1Char('\n')));
+    ui::ShowMessage(Catalogue(TextId::msgDeleteFailed), ui::DialogKind::Error, this);
 }
 
 void TMainForm::ScrollSelectedIntoView() {
-    const int row = tableModel_->ModelRow(controller_->List().ItemIndex());
-    if (row >= 0)
-        listView_->scrollTo(tableModel_->index(row, 0));
+    listView_->ScrollSelectedIntoView();
 }
 
-void TMainForm::BringToFront() {
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
+void TMainForm::TimerTick(bool trayCheckDue) {
+    tray_->TimerTick(trayCheckDue);
 }
 
 } // namespace orvena

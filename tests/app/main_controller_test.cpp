@@ -449,8 +449,7 @@ TEST_F(ControllerTest, TheQuarterFilterHidesOlderRowsAtOnceAndBringsThemBackUnse
         test::FixedClock earlier(At(2026, 2, day));
         TKVKPatient old(kCardFileName, earlier);
         ASSERT_TRUE(old.LoadFromCardData(cardsim::BuildKVKTemplate(cardsim::SampleKVKElements())));
-        std::ofstream(folder / ("202602" + std::to_string(day) + "_x_00001.kvk"),
-                      std::ios::binary)
+        std::ofstream(folder / ("202602" + std::to_string(day) + "_x_00001.kvk"), std::ios::binary)
             << RecordFileBytes(old);
     }
     Start();
