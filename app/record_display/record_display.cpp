@@ -110,6 +110,18 @@ QWidget* TRecordDisplay::BuildReadingPage() {
     progressBar_->setRange(0, 0);
     layout->addWidget(progressBar_, 0, Qt::AlignHCenter);
     layout->addStretch(2);
+    // The window is disabled while it reloads; the progress is what the user
+    // should see then, so it keeps its normal colours.
+    for (QWidget* widget :
+         {static_cast<QWidget*>(readingCaption_), static_cast<QWidget*>(progressBar_)}) {
+        QPalette colours = widget->palette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colourRole = static_cast<QPalette::ColorRole>(role);
+            colours.setColor(QPalette::Disabled, colourRole,
+                             colours.color(QPalette::Active, colourRole));
+        }
+        widget->setPalette(colours);
+    }
     return page;
 }
 

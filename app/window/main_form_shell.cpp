@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace orvena {
 namespace {
@@ -83,6 +84,9 @@ void TMainForm::BringToFront() {
 
 void TMainForm::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && !isMaximized()) {
+        // The window manager moves the window itself where it can.
+        if (QWindow* handle = windowHandle(); handle && handle->startSystemMove())
+            return;
         dragging_ = true;
         dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
     }
