@@ -3,6 +3,7 @@
 // repaint within one frame of a 60 Hz display (16 ms).
 //
 // Run with QT_SCALE_FACTOR=2 for a screen of twice the pixel density.
+#include "app/record_display/record_display.h"
 #include "bench/record_generator.h"
 #include "decode/date_time.h"
 #include "records/patient.h"
@@ -123,7 +124,45 @@ int Run() {
     const TSummary wall = Summarize(times);
     Print("wall", wall);
     Print("cpu", Summarize(cpuTimes));
-    return wall.maximum < kFrameMs ? 0 : 1;
+
+    // Selecting a row as a click does: the list marks it, the detail page
+    // is filled, and both are drawn.
+    TRecordDisplay display(clock);
+    display.resize(410, 540);
+    display.show();
+    QCoreApplication::processEvents();
+    list.OnItemSelected = [&display](TListViewItem* item, int) {
+        display.ShowRecord(item ? item->Data() : nullptr);
+    };
+    std::vector<double> selectTimes;
+    std::vector<double> selectCpuTimes;
+    std::vector<double> fillTimes;
+    fillTimes.reserve(kRepaints);
+    selectTimes.reserve(kRepaints);
+    selectCpuTimes.reserve(kRepaints);
+    for (int i = 0; i < kRepaints; ++i) {
+        const int row = static_cast<int>((static_cast<long long>(i) * 7919) % list.Count());
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
+        list.SetItemIndex(row);
+        fillTimes.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+        widget.viewport()->repaint();
+        display.repaint();
+        selectCpuTimes.push_back(ThreadCpuMs() - cpuStart);
+        selectTimes.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+        QCoreApplication::processEvents();
+    }
+    constexpr double kSelectGoalMs = 5.0;
+    std::printf("select a row + fill and draw the detail page, %d times (goal: under %.0f ms):\n",
+                kRepaints, kSelectGoalMs);
+    const TSummary fill = Summarize(fillTimes);
+    std::printf("  selection and filling alone:\n");
+    Print("wall", fill);
+    std::printf("  with the list and the detail page drawn at once:\n");
+    const TSummary select = Summarize(selectTimes);
+    Print("wall", select);
+    Print("cpu", Summarize(selectCpuTimes));
+    return wall.maximum < kFrameMs && fill.maximum < kSelectGoalMs ? 0 : 1;
 }
 
 } // namespace
