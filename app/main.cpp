@@ -48,6 +48,9 @@ int Run(int argc, char** argv, InstanceLockResult lockResult) {
     QApplication::setApplicationDisplayName(QStringLiteral("QNT Orvena"));
     QApplication::setApplicationVersion(QStringLiteral(ORVENA_FILE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("orvena"));
+    // The window hides to the tray instead of closing; the program ends only
+    // when it closes for real, not when its last visible window goes.
+    QApplication::setQuitOnLastWindowClosed(false);
     ProgramVersionText(); // computed once, before any window exists
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128, 256})

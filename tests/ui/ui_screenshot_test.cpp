@@ -11,11 +11,15 @@
 #include "ui/display_text.h"
 #include "ui/markup/zo_label.h"
 #include "ui/screenshot_app.h"
+#include "ui/settings_form/settings_form.h"
 #include "ui/theme/theme_qt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -86,6 +90,37 @@ protected:
         EXPECT_EQ(image.pixel(2, image.height() - 2), Rgb(theme::kButtonPanel));
     }
 };
+
+TEST_P(ScreenshotTest, SettingsDialog) {
+    TSettingsForm form;
+    form.FillTexts();
+    TAppSettings settings;
+    settings.ExportFolder = "/home/anna/Dokumente/Orvena_Data/";
+    form.FillFrom(settings);
+    const QImage image = Shoot(form, QStringLiteral("settings"));
+    ASSERT_EQ(image.size(), QSize(TSettingsForm::kClientWidth, TSettingsForm::kClientHeight));
+    ExpectChrome(image);
+    const QRgb white = qRgb(255, 255, 255);
+    for (const QCheckBox* box : form.findChildren<QCheckBox*>()) {
+        const QRect area(box->mapTo(&form, QPoint(0, 0)), box->size());
+        EXPECT_GT(Differing(image, area, white), 100) << box->objectName().toStdString();
+    }
+    for (const QGroupBox* group : form.findChildren<QGroupBox*>()) {
+        // The frame's left edge and the caption in the top line.
+        const QRect frame = group->geometry();
+        EXPECT_GT(
+            Differing(image, QRect(frame.left(), frame.top() + 12, 1, frame.height() - 16), white),
+            frame.height() / 2)
+            << group->objectName().toStdString();
+        EXPECT_GT(Differing(image, QRect(frame.left() + 12, frame.top(), 60, 12), white), 20)
+            << group->objectName().toStdString();
+    }
+    EXPECT_GT(
+        Differing(image,
+                  QRect(form.ExportEdit()->mapTo(&form, QPoint(0, 0)), form.ExportEdit()->size()),
+                  white),
+        100);
+}
 
 TEST_P(ScreenshotTest, QuestionWithBoldLine) {
     TLMQuestionForm form(nullptr);
