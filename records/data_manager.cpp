@@ -1,5 +1,6 @@
 #include "records/data_manager.h"
 
+#include "decode/text.h"
 #include "records/record_data_index.h"
 #include "records/record_lines.h"
 
@@ -218,6 +219,8 @@ bool TDataManager::SaveRecord(TPatient& record, ByteView bytes, RecordKind kind,
     for (int counter = 1; counter <= kLastCounter; ++counter) {
         std::string name = FitRecordFileName(buildFileName(counter) + extension);
         std::string diskName = DiskNameOf(name);
+        if (NameSeenInAnyCase(diskName))
+            continue;
         switch (folder.Publish(diskName)) {
         case PublishStatus::Published: {
             record.SetFileName(name);
@@ -233,6 +236,21 @@ bool TDataManager::SaveRecord(TPatient& record, ByteView bytes, RecordKind kind,
         case PublishStatus::Failed:
             return false; // the pending file goes with `folder`
         }
+    }
+    return false;
+}
+
+// The folder takes names as they are, but the program and practice software
+// treat names that differ only in letter case as one file: a new file must
+// not be such a twin of one already seen in the folder.
+bool TDataManager::NameSeenInAnyCase(std::string_view diskName) const {
+    for (const TEntry& entry : entries_) {
+        if (EqualsIgnoreAsciiCase(entry.diskName, diskName))
+            return true;
+    }
+    for (const auto& [name, noRecord] : noRecord_) {
+        if (EqualsIgnoreAsciiCase(name, diskName))
+            return true;
     }
     return false;
 }

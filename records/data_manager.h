@@ -149,6 +149,7 @@ private:
     void Unindex(const TEntry& entry);
     bool SaveRecord(TPatient& record, ByteView bytes, RecordKind kind,
                     const std::function<std::string(int)>& buildFileName);
+    bool NameSeenInAnyCase(std::string_view diskName) const;
 
     const Clock& clock_;
     std::string exportFolder_;

@@ -126,9 +126,10 @@ std::string PaddedRight(std::string_view value, std::size_t width) {
     return padded;
 }
 
+// Both dates are elements every template must carry, so a date the card
+// data did not give (0) is written in a form that reads back as 0 again
+// rather than left out, which would make the record file unreadable.
 std::string DDMMYYYY(TDateTime date) {
-    if (date == 0)
-        return {};
     const DateParts d = DecodeDate(date);
     std::array<char, 16> text{};
     std::snprintf(text.data(), text.size(), "%02d%02d%04d", d.day, d.month, d.year);
@@ -137,7 +138,7 @@ std::string DDMMYYYY(TDateTime date) {
 
 std::string MMYY(TDateTime date) {
     if (date == 0)
-        return {};
+        return "0000"; // month 0: no date
     const DateParts d = DecodeDate(date);
     std::array<char, 8> text{};
     std::snprintf(text.data(), text.size(), "%02d%02d", d.month, d.year % 100);
@@ -163,12 +164,12 @@ void TKVKPatient::RebuildTemplate() {
     body.AddIfPresent(0x85, ToDin66003(data_.Vorname));
     body.AddIfPresent(0x86, ToDin66003(data_.Zusatz));
     body.AddIfPresent(0x87, ToDin66003(data_.Name));
-    body.AddIfPresent(0x88, DDMMYYYY(data_.Geburtsdatum));
+    body.Add(0x88, DDMMYYYY(data_.Geburtsdatum));
     body.AddIfPresent(0x89, ToDin66003(data_.Strasse));
     body.AddIfPresent(0x8A, ToDin66003(data_.Land));
     body.AddIfPresent(0x8B, data_.PLZ);
     body.AddIfPresent(0x8C, ToDin66003(data_.Ort));
-    body.AddIfPresent(0x8D, MMYY(data_.GueltigBis));
+    body.Add(0x8D, MMYY(data_.GueltigBis));
 
     // The field capacities keep the body below 250 bytes, so the whole
     // template always fits the 256-byte image.

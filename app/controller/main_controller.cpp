@@ -52,6 +52,20 @@ void TMainController::BindDataManager() {
     dataManager_.OnPatientRemoved = [this](TPatient& record) { PatientRemoved(record); };
 }
 
+bool TMainController::WithListUpdate(const std::function<bool()>& work) {
+    list_.BeginUpdate();
+    bool result = false;
+    try {
+        result = work();
+    } catch (...) {
+        list_.EndUpdate();
+        throw;
+    }
+    list_.EndUpdate();
+    UpdateRecordCount();
+    return result;
+}
+
 // --- Event log -----------------------------------------------------------
 
 void TMainController::LogEvent(std::string_view message, int kind) {
@@ -96,16 +110,9 @@ void TMainController::EventTimerTimer() {
             initialLoadPending_ = false;
             LogEvent(WithName(TextId::msgReadingFiles,
                               Utf8ToWindows1252Lossy(dataManager_.ExportFolder())));
-            list_.BeginUpdate();
-            try {
-                dataManager_.Reload(true);
-            } catch (...) {
-                list_.EndUpdate();
-                throw;
-            }
-            list_.EndUpdate();
+            WithListUpdate([this] { return dataManager_.Reload(true); });
+            // The end of a load chooses a row once the rows are sorted.
             SelectFirstRowIfNone();
-            UpdateRecordCount();
             if (services_.terminals)
                 services_.terminals->UpdateTerminalList();
             readerRefreshPending_ = true;
@@ -121,7 +128,10 @@ void TMainController::EventTimerTimer() {
         }
         if (folderChanged_) {
             folderChanged_ = false;
-            dataManager_.SyncWithFolder();
+            WithListUpdate([this] {
+                dataManager_.SyncWithFolder();
+                return true;
+            });
         }
     } catch (...) {
         // The timer goes on whatever failed in this tick.
@@ -164,11 +174,19 @@ void TMainController::AcceptCardRecord(std::unique_ptr<TPatient> record, CardPat
     if (!record)
         return;
     if (settings_.ReadOncePerQuarter && AlreadyReadThisQuarter(*record)) {
+        // The earlier read is shown as if the card had been read now.
         SelectRecordOf(*record);
         if (path == CardPath::EGK)
             LogEvent(Text(TextId::msgReadThisQuarter));
-        return;
+    } else {
+        StoreCardRecord(std::move(record), path);
     }
+    view_.ScrollSelectedIntoView();
+    if (settings_.AutoRestoreForm)
+        view_.BringToFront();
+}
+
+void TMainController::StoreCardRecord(std::unique_ptr<TPatient> record, CardPath path) {
     if (settings_.ExportActive) {
         const bool saved = SaveRecord(*record);
         if (path != CardPath::KVKByCommands) {
@@ -181,9 +199,6 @@ void TMainController::AcceptCardRecord(std::unique_ptr<TPatient> record, CardPat
         }
     }
     dataManager_.AddPatient(record, true); // a refused record is freed here
-    view_.ScrollSelectedIntoView();
-    if (settings_.AutoRestoreForm)
-        view_.BringToFront();
 }
 
 bool TMainController::AlreadyReadThisQuarter(const TPatient& record) const {

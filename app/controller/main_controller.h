@@ -116,6 +116,8 @@ private:
     void BindDataManager();
     void CardToRead(CardKind kind, TReaderObject& reader);
     bool SaveRecord(TPatient& record);
+    // Written to the export folder when export is on, then into the list.
+    void StoreCardRecord(std::unique_ptr<TPatient> record, CardPath path);
     TDateTime Today() const;
     bool ShownInList(const TPatient& record) const;
     void UpdateRecordCount();
@@ -126,6 +128,9 @@ private:
     void StepProgress();
     void HideProgress();
     void SelectFirstRowIfNone();
+    // Store work that may add or remove many rows: sorted and counted once
+    // at its end instead of after every record.
+    bool WithListUpdate(const std::function<bool()>& work);
     void ListCleared();
     void PatientAdded(TPatient& record, bool isNew);
     void PatientRemoved(TPatient& record);

@@ -10,7 +10,10 @@ namespace orvena {
 bool TMainController::ChangeExportFolder(const std::string& folder) {
     // A change seen in the old folder means nothing for the new one.
     folderChanged_ = false;
-    return dataManager_.SetFolder(folder, true);
+    const bool changed =
+        WithListUpdate([this, &folder] { return dataManager_.SetFolder(folder, true); });
+    SelectFirstRowIfNone();
+    return changed;
 }
 
 void TMainController::ApplyListFilter(bool filterChanged) {

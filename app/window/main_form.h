@@ -103,6 +103,7 @@ private:
     void CreateTerminals(const Clock& clock);
     void StartFolderMonitor();
     void FirstActivation();
+    bool TrayShown() const;
     void ShowExportFolder();
     void UpdateOverlay();
     void ApplySettings(bool filterChanged);

@@ -46,13 +46,22 @@ TRect ToRect(const QRect& rect) {
 
 void TMainForm::ShowAtStart() {
     if (settings_.StartMinimized) {
-        // Only the tray icon shows; the work starts all the same.
+        // Only the tray icon shows; the work starts all the same. Without a
+        // tray the window waits minimised instead.
         FirstActivation();
+        if (!TrayShown()) {
+            RestoreWindowPlacement();
+            showMinimized();
+        }
         return;
     }
     RestoreWindowPlacement();
     if (!isVisible())
         show();
+    // A window manager may keep a window started with the session from
+    // being activated; the cards are read all the same once the program
+    // runs. An activation that comes first does the same.
+    QTimer::singleShot(0, this, &TMainForm::FirstActivation);
 }
 
 void TMainForm::ShowInstance() {
@@ -123,8 +132,17 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     // Hidden to the tray; the work goes on.
     event->ignore();
+    if (!TrayShown()) {
+        // A desktop without a tray would leave no way back to the window.
+        showMinimized();
+        return;
+    }
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     hide();
+}
+
+bool TMainForm::TrayShown() const {
+    return tray_ && tray_->Registered();
 }
 
 void TMainForm::CloseForReal() {
@@ -197,6 +215,16 @@ void TMainForm::OpenSettings() {
         SaveSettings(store_, settings_);
         if (settings_.ExportFolder != previousFolder) {
             controller_->ChangeExportFolder(settings_.ExportFolder);
+            // A folder that vanished or cannot be created is not taken: the
+            // settings keep naming the folder the records really go to.
+            std::string inUse = controller_->ExportFolder();
+            std::string asked = settings_.ExportFolder;
+            if (!asked.empty() && asked.back() != '/')
+                asked += '/';
+            if (inUse != asked) {
+                settings_.ExportFolder = std::move(inUse);
+                SaveSettings(store_, settings_);
+            }
             ShowExportFolder();
             StartFolderMonitor();
         }
@@ -237,7 +265,7 @@ void TMainForm::ShowAllEvents() {
 
 void TMainForm::OpenExportFolder() {
     WaitCursor wait;
-    ui::OpenDocument(QString::fromStdString(controller_->ExportFolder()));
+    ui::OpenFolder(QString::fromStdString(controller_->ExportFolder()));
 }
 
 } // namespace orvena

@@ -215,12 +215,17 @@ TEST_F(ControllerTest, TheSameEgkTwiceInAQuarterIsRefusedWithAMessage) {
         if (controller->List().Items(i)->Data()->FileName().ends_with(".egk"))
             egkRow = controller->List().Items(i)->Data();
     lines.clear();
+    view.scrolls = 0;
+    view.broughtToFront = 0;
     InsertEgk();
     EXPECT_EQ(lines, (Lines{"Processor card found in Reader A", "eGK found in Reader A",
                             "This card has already been read in the current quarter."}));
     EXPECT_EQ(Files(".egk").size(), 1u);
     EXPECT_EQ(controller->List().Count(), 2);
     EXPECT_EQ(controller->List().Selected()->Data(), egkRow);
+    // The earlier read comes into view and to the front as a new one would.
+    EXPECT_EQ(view.scrolls, 1);
+    EXPECT_EQ(view.broughtToFront, 1);
 }
 
 TEST_F(ControllerTest, TheSameKvkTwiceIsRefusedSilently) {
@@ -499,12 +504,21 @@ TEST_F(ControllerTest, ANewExportFolderReloadsWithTheProgressPanel) {
     fs::copy(Files(".kvk").front(), other / "second_00001.kvk");
     // The second file is a copy of the first: refused as a duplicate.
     view.progressShown = 0;
+    view.waits.clear();
+    // Sorted once at the end, not after every record of a large folder.
+    bool bracketed = true;
+    view.onProcessEvents = [&] { bracketed = bracketed && controller->List().Updating(); };
     EXPECT_TRUE(controller->ChangeExportFolder(other.string() + "/"));
+    view.onProcessEvents = nullptr;
+    EXPECT_FALSE(view.waits.empty());
+    EXPECT_TRUE(bracketed);
     EXPECT_EQ(controller->ExportFolder(), other.string() + "/");
     EXPECT_EQ(view.progressShown, 1);
     EXPECT_EQ(view.progressMaximum, 2);
     EXPECT_EQ(controller->DataManager().PatientCount(), 1u);
     EXPECT_EQ(controller->List().Count(), 1);
+    EXPECT_EQ(controller->List().ItemIndex(), 0);
+    EXPECT_EQ(controller->RecordCountText(), "1,  Thereof shown: 1");
 }
 
 } // namespace

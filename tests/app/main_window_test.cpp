@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -142,7 +143,10 @@ TEST_F(MainWindowTest, ClosingHidesToTheTrayOrClosesForRealWithThePlacementSaved
     window->show();
     settings.CloseToTray = true;
     EXPECT_FALSE(window->close());
-    EXPECT_FALSE(window->isVisible());
+    // No tray here: the window waits minimised instead of vanishing.
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
     EXPECT_EQ(ReadWindowPlacement(*store).flags, kPlacementNotStored);
 
     window->ShowInstance();

@@ -5,6 +5,8 @@
 #include "records/record_text.h"
 #include "records/store_fixture.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -61,6 +63,27 @@ TEST_F(SaveTest, AnExistingFileIsNeverReplaced) {
     EXPECT_TRUE(manager.SaveKVK(kvk.get()));
     EXPECT_EQ(kvk->FileName(), std::string(kMusterBase) + "00002.kvk");
     EXPECT_EQ(ReadBytes(PathOf(first)), "someone else's file");
+}
+
+// Another program may have stored a name in other letters; the new file
+// must not become its twin, which the folder would keep apart but the
+// program and practice software would not.
+TEST_F(SaveTest, ANameTakenInOtherLettersCountsAsTaken) {
+    TDataManager manager(clock_);
+    ASSERT_TRUE(manager.SetFolder(Folder(), false));
+    auto stored = MakeKVK(clock_, "Muster");
+    std::string upper = std::string(kMusterBase) + "00001.KVK";
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    });
+    Put(upper, *stored);
+    ASSERT_TRUE(manager.Reload(true));
+    ASSERT_EQ(manager.PatientCount(), 1u);
+
+    auto kvk = MakeKVK(clock_, "Muster");
+    ASSERT_TRUE(manager.SaveKVK(kvk.get()));
+    EXPECT_EQ(kvk->FileName(), std::string(kMusterBase) + "00002.kvk");
+    EXPECT_THAT(Names(), ElementsAre(upper, std::string(kMusterBase) + "00002.kvk"));
 }
 
 TEST_F(SaveTest, WhenEveryCounterIsTakenTheSaveFails) {

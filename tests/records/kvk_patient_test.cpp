@@ -95,6 +95,11 @@ TEST_F(KVKPatientTest, RebuiltTemplateOfFixedTextDecodesBackToTheSameData) {
                    "Gro~-Schwarzenberg-Waldstein", "01011950", "Schlo~allee am Stadtpark 123", "A",
                    "1234567", "Sankt Johann im Pongau", "0190"},
                   "15062010"),
+        // Dates that give no calendar date are still carried by the template.
+        FixedText({"Techniker Krankenkasse", "1234567", "123456789012", "12345", "1000", "1", "",
+                   "Erika", "", "Mustermann", "31021964", "Hauptstr. 1", "D", "80331", "M}nchen",
+                   "1326"},
+                  "01022011"),
     };
     for (const ByteString& text : texts) {
         TKVKPatient record(kCardFileName, clock_);
@@ -111,7 +116,7 @@ TEST_F(KVKPatientTest, RebuiltTemplateOfFixedTextDecodesBackToTheSameData) {
     }
 }
 
-TEST_F(KVKPatientTest, RebuildTemplatePadsNumbersAndOmitsEmptyFields) {
+TEST_F(KVKPatientTest, RebuildTemplatePadsNumbersOmitsEmptyTextsAndKeepsMissingDates) {
     TKVKData data;
     data.Kassenname = "AOK";
     data.Kassennummer = "1234567";
@@ -138,8 +143,12 @@ TEST_F(KVKPatientTest, RebuildTemplatePadsNumbersAndOmitsEmptyFields) {
                             "1"
                             "\x87\x05"
                             "[rger"
+                            "\x88\x08"
+                            "30121899" // day 0, which reads back as no date
                             "\x8C\x04"
-                            "K|ln";
+                            "K|ln"
+                            "\x8D\x04"
+                            "0000"; // month 0: no date
     ByteString expected =
         "\x60" + std::string(1, static_cast<char>(body.size() + 3)) + body + "\x8E\x01";
     expected.push_back(static_cast<char>(KVKTemplateBuilder::Xor(expected)));

@@ -160,6 +160,27 @@ TEST_F(OpenerTest, DocumentMustExistAndIsPassedAbsolute) {
     EXPECT_EQ(calls[0], QStringList{QFileInfo(file).absoluteFilePath()});
 }
 
+// The export folder link hands the folder itself to the file manager.
+TEST_F(OpenerTest, FolderMustExistAndIsPassedAbsolute) {
+    const PathOverride path(opener_.Dir());
+    EXPECT_FALSE(OpenFolder(empty_.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(OpenFolder(QString()));
+    QFile file(empty_.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(OpenFolder(file.fileName())); // a file is no folder
+
+    ASSERT_TRUE(QDir(empty_.path()).mkdir(QStringLiteral("-Orvena Data")));
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(empty_.path());
+    EXPECT_TRUE(OpenFolder(QStringLiteral("-Orvena Data/")));
+    QDir::setCurrent(saved);
+    const auto calls = opener_.WaitForCalls(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0],
+              QStringList{QDir(empty_.filePath(QStringLiteral("-Orvena Data"))).absolutePath()});
+}
+
 class AboutFormTest : public testing::Test {
 protected:
     void SetUp() override {

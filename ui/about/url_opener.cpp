@@ -1,5 +1,6 @@
 #include "ui/about/url_opener.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -29,6 +30,13 @@ bool OpenDocument(const QString& path) {
     if (!file.isFile())
         return false;
     return StartOpener(file.absoluteFilePath());
+}
+
+bool OpenFolder(const QString& path) {
+    const QFileInfo folder(path);
+    if (path.isEmpty() || !folder.isDir())
+        return false;
+    return StartOpener(QDir(path).absolutePath());
 }
 
 } // namespace orvena::ui

@@ -17,4 +17,8 @@ int OpenUrl(const QString& address);
 // least five characters; it is passed on absolute.
 bool OpenDocument(const QString& path);
 
+// True when the file manager was started for an existing folder, passed on
+// absolute.
+bool OpenFolder(const QString& path);
+
 } // namespace orvena::ui
