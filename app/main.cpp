@@ -5,6 +5,7 @@
 #include "app/startup/documents_folder.h"
 #include "app/startup/instance_lock.h"
 #include "app/startup/instance_server.h"
+#include "app/startup/qt_translations.h"
 #include "app/startup/start_actions.h"
 #include "app/startup/start_decision.h"
 #include "app/startup/version_text.h"
@@ -56,6 +57,10 @@ int Run(int argc, char** argv, InstanceLockResult lockResult) {
     for (const int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/orvena-%1.png").arg(size));
     QApplication::setWindowIcon(icon);
+    const std::unique_ptr<QTranslator> qtTexts =
+        LoadQtTranslations(CurrentLanguage() == Language::German);
+    if (qtTexts)
+        QApplication::installTranslator(qtTexts.get());
 
     TSettingsStore store;
     TAppSettings settings;

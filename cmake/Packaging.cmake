@@ -16,7 +16,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The smart-card service and its client library are bound at run time, so the
 # library scan cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "pcscd, libpcsclite1")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "vsmartcard-vpcd")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
