@@ -221,7 +221,7 @@ void TMainForm::OpenSettings() {
             std::string asked = settings_.ExportFolder;
             if (!asked.empty() && asked.back() != '/')
                 asked += '/';
-            if (inUse != asked) {
+            if (!inUse.empty() && inUse != asked) {
                 settings_.ExportFolder = std::move(inUse);
                 SaveSettings(store_, settings_);
             }

@@ -243,6 +243,23 @@ TEST_F(MainWindowTest, TheSettingsDialogReloadsOnlyForANewFolderAndSavesItsValue
     ASSERT_EQ(window->Controller().DataManager().PatientCount(), 1u);
     EXPECT_TRUE(window->Controller().List().Items(0)->Data()->FileName().ends_with(".egk"));
     EXPECT_TRUE(fs::exists(root / "config" / "autostart" / "QNTOrvena.desktop"));
+
+    // A folder that cannot be made (it lies under a file) is not taken: the
+    // settings keep naming the folder the records go to.
+    const std::string impossible = (root / "other" / "20260510_egk_00001.egk" / "x").string() + "/";
+    WhenSettingsShow(
+        [&impossible](ui::TSettingsForm& form) {
+            form.SetFolderBrowser([&impossible](QWidget*, const QString&) {
+                return QString::fromStdString(impossible);
+            });
+            form.BrowseButton()->click();
+        },
+        "OKKnopf");
+    window->OpenSettings();
+    EXPECT_EQ(window->Controller().ExportFolder(), other);
+    EXPECT_EQ(settings.ExportFolder, other);
+    EXPECT_EQ(ReadSettingString(*store, "ExportFolder", ""), other);
+    EXPECT_EQ(window->Controller().DataManager().PatientCount(), 1u);
 }
 
 } // namespace
