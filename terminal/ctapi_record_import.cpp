@@ -200,10 +200,10 @@ void TCTAPIRecordImport::DeliverEGK(const TRawTerminalRecord& record) {
 void TCTAPIRecordImport::KeepUnreadable(const TRawTerminalRecord& record, std::string_view reason) {
     const TDateTime now = clock_.Now();
     const std::string text = RecordDumpText(record, terminal_.Name(), now, reason);
-    std::string path = WriteRecordDump(host_.ExportFolder(), terminal_.Name(), now, text);
+    std::string path = WriteRecordDump(host_.DumpFolder(), terminal_.Name(), now, text);
     if (path.empty()) {
-        // The export folder may be an unreachable share; the bytes must
-        // still land somewhere the line can point to.
+        // Export is off, or the export folder is an unreachable share; the
+        // bytes must still land somewhere the line can point to.
         std::error_code error;
         const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
         if (!error)

@@ -43,9 +43,10 @@ public:
     virtual bool ImportEnabled() const = 0;
     // The program is closing: a running import stops between commands.
     virtual bool Closing() const = 0;
-    // The export folder (ends with "/"); records that cannot be decoded are
-    // kept in its "unreadable/" subfolder.
-    virtual std::string ExportFolder() const = 0;
+    // Where records that cannot be decoded are kept, in an "unreadable/"
+    // subfolder: the export folder (ends with "/") while export is on; empty
+    // while it is off, and they go to the temporary folder instead.
+    virtual std::string DumpFolder() const = 0;
 };
 
 } // namespace orvena

@@ -71,7 +71,9 @@ public:
     void ProcessPendingEvents() override;
     bool ImportEnabled() const override { return settings_.ImportFromNavira500X; }
     bool Closing() const override { return reallyClosing_; }
-    std::string ExportFolder() const override { return dataManager_.ExportFolder(); }
+    std::string DumpFolder() const override {
+        return settings_.ExportActive ? dataManager_.ExportFolder() : std::string();
+    }
 
     // --- Events from outside ---------------------------------------------
 
@@ -86,6 +88,7 @@ public:
     // A new export folder: the store reloads from it with the progress
     // panel. False when the store refused the folder (it keeps the old one).
     bool ChangeExportFolder(const std::string& folder);
+    const std::string& ExportFolder() const { return dataManager_.ExportFolder(); }
     // The list follows the "current quarter only" setting after it changed:
     // older rows go at once, or every record without a row gets one back
     // (unselected). The record count is updated either way.

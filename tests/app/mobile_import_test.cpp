@@ -420,6 +420,23 @@ TEST_F(MobileImportTest, ARecordThatFailsDecodingIsErasedButKeptWhileTheRestArri
     EXPECT_EQ(controller->List().Count(), 2);
 }
 
+// The run's one unreadable record, reported and kept in the temporary
+// folder; the dump is removed again afterwards.
+void ExpectOneDumpInTheTemporaryFolder(const std::vector<std::string>& lines,
+                                       const ByteString& answer) {
+    const fs::path fallback = fs::temp_directory_path() / "orvena-navira500" / "unreadable";
+    const std::string kept = "A record from the Navira500 could not be decoded and was kept "
+                             "unchanged in ";
+    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_TRUE(lines[1].starts_with(kept + fallback.string() + "/navira500_ttyACM3_")) << lines[1];
+    const fs::path dump = lines[1].substr(kept.size());
+    EXPECT_EQ(DumpAnswers(dump), (std::vector<ByteString>{answer}));
+    fs::remove(dump);
+    std::error_code notEmpty; // other dumps there stay
+    fs::remove(fallback, notEmpty);
+    fs::remove(fallback.parent_path(), notEmpty);
+}
+
 TEST_F(MobileImportTest, ADumpTheExportFolderRefusesGoesToTheTemporaryFolder) {
     ByteString broken = test::TerminalKVKTemplate("Beta");
     broken[20] = static_cast<char>(broken[20] ^ 1);
@@ -427,17 +444,20 @@ TEST_F(MobileImportTest, ADumpTheExportFolderRefusesGoesToTheTemporaryFolder) {
     std::ofstream(folder / "unreadable") << "a file in the way of the folder";
     Start();
     Tick();
-    const fs::path fallback = fs::temp_directory_path() / "orvena-navira500" / "unreadable";
-    const std::string kept = "A record from the Navira500 could not be decoded and was kept "
-                             "unchanged in ";
-    ASSERT_EQ(lines.size(), 3u);
-    ASSERT_TRUE(lines[1].starts_with(kept + fallback.string() + "/navira500_ttyACM3_")) << lines[1];
-    const fs::path dump = lines[1].substr(kept.size());
-    EXPECT_EQ(DumpAnswers(dump), (std::vector<ByteString>{broken}));
-    fs::remove(dump);
-    std::error_code notEmpty; // other dumps there stay
-    fs::remove(fallback, notEmpty);
-    fs::remove(fallback.parent_path(), notEmpty);
+    ExpectOneDumpInTheTemporaryFolder(lines, broken);
+}
+
+// With export off nothing goes into the export folder; the bytes are kept all
+// the same.
+TEST_F(MobileImportTest, WithExportOffADumpGoesToTheTemporaryFolder) {
+    ByteString broken = test::TerminalKVKTemplate("Beta");
+    broken[20] = static_cast<char>(broken[20] ^ 1);
+    sim.AddKVK(kPortNumber, broken);
+    settings.ExportActive = false;
+    Start();
+    Tick();
+    EXPECT_FALSE(fs::exists(folder / "unreadable"));
+    ExpectOneDumpInTheTemporaryFolder(lines, broken);
 }
 
 TEST_F(MobileImportTest, ARecordErasedWhileTheEjectFailsIsStillDelivered) {
