@@ -214,15 +214,12 @@ void TMainForm::OpenSettings() {
     if (confirmed) {
         SaveSettings(store_, settings_);
         if (settings_.ExportFolder != previousFolder) {
+            const std::string inUse = controller_->ExportFolder();
             controller_->ChangeExportFolder(settings_.ExportFolder);
             // A folder that vanished or cannot be created is not taken: the
             // settings keep naming the folder the records really go to.
-            std::string inUse = controller_->ExportFolder();
-            std::string asked = settings_.ExportFolder;
-            if (!asked.empty() && asked.back() != '/')
-                asked += '/';
-            if (!inUse.empty() && inUse != asked) {
-                settings_.ExportFolder = std::move(inUse);
+            if (!inUse.empty() && controller_->ExportFolder() == inUse) {
+                settings_.ExportFolder = inUse;
                 SaveSettings(store_, settings_);
             }
             ShowExportFolder();

@@ -1,12 +1,11 @@
 // Writing record files: names, counters, atomicity and failures.
+#include "decode/text.h"
 #include "records/data_manager.h"
 #include "records/export_folder_names.h"
 #include "records/record_file.h"
 #include "records/record_text.h"
 #include "records/store_fixture.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -72,10 +71,7 @@ TEST_F(SaveTest, ANameTakenInOtherLettersCountsAsTaken) {
     TDataManager manager(clock_);
     ASSERT_TRUE(manager.SetFolder(Folder(), false));
     auto stored = MakeKVK(clock_, "Muster");
-    std::string upper = std::string(kMusterBase) + "00001.KVK";
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    });
+    const std::string upper = ToUpperAscii(std::string(kMusterBase) + "00001.kvk");
     Put(upper, *stored);
     ASSERT_TRUE(manager.Reload(true));
     ASSERT_EQ(manager.PatientCount(), 1u);
