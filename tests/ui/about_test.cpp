@@ -66,7 +66,11 @@ public:
         std::vector<QStringList> calls;
         if (!file.open(QIODevice::ReadOnly))
             return calls;
-        for (const QByteArray& line : file.readAll().split('\n')) {
+        // The script writes a call in pieces; a line without its end is
+        // still being written and waits for the next look.
+        QByteArray written = file.readAll();
+        written.truncate(written.lastIndexOf('\n') + 1);
+        for (const QByteArray& line : written.split('\n')) {
             const qsizetype colon = line.indexOf(':');
             if (colon < 0)
                 continue;
